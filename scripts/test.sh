@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the unit tests (also under
+# AddressSanitizer and UBSan) and the end-to-end tests in a real X server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh --test
+jobs=$(nproc)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOSTCLOCK_WERROR=ON
+cmake --build build -j"$jobs"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPOSTCLOCK_WERROR=ON -DPOSTCLOCK_SANITIZE=ON \
+      -DPOSTCLOCK_GUI=OFF -DPOSTCLOCK_BENCH=OFF
+cmake --build build-asan -j"$jobs"
+ctest --test-dir build-asan -L unit --output-on-failure
+ctest --test-dir build --output-on-failure

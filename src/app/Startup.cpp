@@ -1,0 +1,27 @@
+#include "app/ClockText.h"
+#include "app/DataPaths.h"
+#include "app/Form1.h"
+#include "app/Trim.h"
+
+namespace postclock {
+
+void Form1::Form_Load() {
+  // The first clock text is not trimmed; the tick trims.
+  if (auto text = desktop.clock.TimeText(desktop.clock.NowMs() / 1000)) Text3.SetText(*text);
+  Text3.SetText(DotsToColons(Text3.Text()));
+  SweepDirection = 0;
+  Ora.SetEnabled(true);
+  LoadUrls();
+}
+
+void Form1::LoadUrls() {
+  auto& files = desktop.files;
+  std::string first, second;
+  files.OpenInput(DataPath(desktop.window, kUrlIni));
+  const int read = files.ReadTwoFields(first, second);
+  URL1.SetText(read >= 1 ? std::string(TrimSpaces(first)) : std::string());
+  URL2.SetText(read >= 2 ? std::string(TrimSpaces(second)) : std::string());
+  files.CloseAll();
+}
+
+}  // namespace postclock

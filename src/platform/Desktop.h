@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/Keyboard.h"
+#include "platform/NotifyArea.h"
+#include "platform/Shell.h"
+#include "platform/TextFiles.h"
+#include "platform/Window.h"
+
+namespace postclock::platform {
+
+// Everything the program reaches outside itself. Only main (or a test) knows which one it is.
+struct Desktop {
+  Window& window;
+  Clock& clock;
+  TextFiles& files;
+  Shell& shell;
+  Keyboard& keyboard;
+  NotifyArea& notifyArea;
+};
+
+}  // namespace postclock::platform

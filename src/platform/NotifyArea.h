@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/NotifyIconData.h"
+
+namespace postclock::platform {
+
+// The desktop's notification area: one icon for each (hWnd, uID). The icon's mouse events come
+// back to the window's mouse-move event with X = message number * twips per pixel.
+class NotifyArea {
+ public:
+  virtual ~NotifyArea() = default;
+  // Refused (false) when an icon with the same hWnd and uID is there, or no area exists.
+  virtual bool Add(const NotifyIconData& data) = 0;
+  // Refused (false) when no such icon is there.
+  virtual bool Delete(const NotifyIconData& data) = 0;
+};
+
+}  // namespace postclock::platform

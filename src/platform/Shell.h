@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace postclock::platform {
+
+// The desktop's launch services.
+class Shell {
+ public:
+  virtual ~Shell() = default;
+  // Opens a file path or web address with the desktop's associated handler, on behalf of the
+  // window `owner`; does not wait for the handler. False when the request could not be made.
+  virtual bool Open(std::uint64_t owner, const std::string& target) = 0;
+  // Starts `program` (used as given, never searched for) with `argument` as its one argument,
+  // detached; returns at once. False when the program could not be started.
+  virtual bool Start(const std::string& program, const std::string& argument) = 0;
+};
+
+}  // namespace postclock::platform

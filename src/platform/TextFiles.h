@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace postclock::platform {
+
+// The sequential text-file facility on file number 1, the only number the program uses.
+// Files hold text in the locale's character set (UTF-8); a byte that is not valid UTF-8 reads
+// as the Latin-1 character of that byte. A line ends at CR LF or at a lone CR; a lone LF stays
+// in the line. Every operation that fails has no other effect and reports false / nullopt.
+class TextFiles {
+ public:
+  virtual ~TextFiles() = default;
+  // Fails when the file or its folder is missing, or file number 1 is already open.
+  virtual bool OpenInput(const std::string& path) = 0;
+  // Creates a missing file; fails when its folder is missing or file number 1 is open.
+  virtual bool OpenAppend(const std::string& path) = 0;
+  // True once nothing is left to read (at once for an empty file; a final line end leaves no
+  // empty line behind). nullopt when file number 1 is not open for input.
+  virtual std::optional<bool> AtEnd() = 0;
+  // The characters up to the next line end, without it. Reuses the capacity of `line`.
+  virtual bool ReadLine(std::string& line) = 0;
+  // Reads two comma-separated fields (a field in double quotes may hold commas); returns how
+  // many were delivered, 0 to 2: the first field read is delivered even when the second fails.
+  virtual int ReadTwoFields(std::string& first, std::string& second) = 0;
+  // Writes `line` followed by CR LF to a file open for append.
+  virtual bool PrintLine(std::string_view line) = 0;
+  // Closes every open file; with none open nothing happens.
+  virtual void CloseAll() = 0;
+};
+
+}  // namespace postclock::platform

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Controls.h"
+
+namespace postclock::platform {
+
+enum class WindowState { Normal, Minimized, Maximized };
+
+// The program's one window as the toolkit gives it. Size changes and state changes raise the
+// window's resize event (Form1::Form_Resize) before the call returns, also while it runs.
+class Window {
+ public:
+  virtual ~Window() = default;
+  // The outer size as designed for a 60-twip border and a 450-twip title bar and upper border.
+  // False when refused (the window is minimised or maximised).
+  virtual bool SetOuterWidth(Twips width) = 0;
+  virtual bool SetOuterHeight(Twips height) = 0;
+  virtual Twips OuterWidth() const = 0;
+  virtual Twips OuterHeight() const = 0;
+  virtual WindowState State() const = 0;
+  virtual void SetState(WindowState state) = 0;
+  virtual bool IsVisible() const = 0;
+  virtual void Hide() = 0;
+  virtual void Show() = 0;
+  // Stable while the window exists (the X11 window id on Linux).
+  virtual std::uint64_t NativeHandle() const = 0;
+  // The handle of the window's icon; 0 when there is none.
+  virtual std::uint64_t IconHandle() const = 0;
+  virtual float TwipsPerPixelX() const = 0;
+  // The folder that holds the program file, without a trailing separator except at the root.
+  virtual std::string ApplicationFolder() const = 0;
+};
+
+}  // namespace postclock::platform

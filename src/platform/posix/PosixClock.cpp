@@ -1,0 +1,23 @@
+#include "platform/posix/PosixClock.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace postclock::posix {
+
+std::int64_t PosixClock::NowMs() const {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::optional<std::string> PosixClock::TimeText(std::int64_t epochSecond) const {
+  const std::time_t t = static_cast<std::time_t>(epochSecond);
+  std::tm tm{};
+  if (!localtime_r(&t, &tm)) return std::nullopt;
+  char buf[64];
+  const std::size_t n = std::strftime(buf, sizeof buf, "%X", &tm);
+  if (n == 0) return std::nullopt;
+  return std::string(buf, n);
+}
+
+}  // namespace postclock::posix

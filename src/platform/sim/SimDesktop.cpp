@@ -1,0 +1,132 @@
+#include "platform/sim/SimDesktop.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+
+namespace postclock::sim {
+
+namespace {
+
+std::optional<std::string> UtcTimeText(std::int64_t epochSecond) {
+  const std::time_t t = static_cast<std::time_t>(epochSecond);
+  std::tm tm{};
+  if (!gmtime_r(&t, &tm)) return std::nullopt;
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%H:%M:%S", &tm);
+  return std::string(buf);
+}
+
+std::int64_t PeriodUs(const Timer& t) {
+  return std::max<std::int64_t>(std::int64_t{t.IntervalMs()} * 1000, SimDesktop::kMinTimerPeriodUs);
+}
+
+}  // namespace
+
+SimDesktop::SimDesktop(platform::TextFiles& files, std::string applicationFolder, std::int64_t startEpochMs)
+    : timeText(UtcTimeText),
+      desktop_{*this, *this, files, *this, *this, *this},
+      folder_(std::move(applicationFolder)),
+      nowUs_(startEpochMs * 1000) {}
+
+void SimDesktop::Boot(Form1& form) {
+  form_ = &form;
+  for (Timer* t : form.AllTimers()) {
+    timers_.push_back(t);
+    t->SetObserver([this, t] { Schedule(*t); });
+    Schedule(*t);
+  }
+  form.Form_Load();
+  visible_ = true;
+  RaiseResize();
+}
+
+void SimDesktop::Schedule(Timer& timer) {
+  if (timer.Enabled())
+    due_[&timer] = nowUs_ + PeriodUs(timer);
+  else
+    due_.erase(&timer);
+}
+
+void SimDesktop::RunUntil(std::int64_t epochMs) {
+  const std::int64_t endUs = epochMs * 1000;
+  for (;;) {
+    // The earliest due tick; on a tie the timer listed first.
+    Timer* next = nullptr;
+    std::int64_t nextDue = 0;
+    for (Timer* t : timers_) {
+      auto it = due_.find(t);
+      if (it == due_.end()) continue;
+      if (!next || it->second < nextDue) next = t, nextDue = it->second;
+    }
+    if (!next || nextDue > endUs) break;
+    nowUs_ = std::max(nowUs_, nextDue);
+    // Ticks missed while busy collapse into this one; the next falls due on the timer's beat.
+    const std::int64_t period = PeriodUs(*next);
+    std::int64_t following = nextDue + period;
+    if (following <= nowUs_) following += ((nowUs_ - following) / period + 1) * period;
+    due_[next] = following;
+    next->Tick();
+  }
+  nowUs_ = std::max(nowUs_, endUs);
+}
+
+void SimDesktop::RaiseResize() {
+  ++resizeEvents;
+  ++resizeDepth_;
+  maxResizeDepth = std::max(maxResizeDepth, resizeDepth_);
+  if (form_) form_->Form_Resize();
+  --resizeDepth_;
+}
+
+bool SimDesktop::SetOuterWidth(Twips width) {
+  if (state_ != platform::WindowState::Normal) return false;
+  if (width_ == width) return true;
+  width_ = width;
+  RaiseResize();
+  return true;
+}
+
+bool SimDesktop::SetOuterHeight(Twips height) {
+  if (state_ != platform::WindowState::Normal) return false;
+  if (height_ == height) return true;
+  height_ = height;
+  RaiseResize();
+  return true;
+}
+
+void SimDesktop::SetState(platform::WindowState state) {
+  if (state_ == state) return;
+  state_ = state;
+  RaiseResize();
+}
+
+bool SimDesktop::Open(std::uint64_t owner, const std::string& target) {
+  opened.push_back({NowMs(), owner, target});
+  return true;
+}
+
+bool SimDesktop::Start(const std::string& program, const std::string& argument) {
+  if (access(program.c_str(), X_OK) != 0) return false;
+  started.push_back({NowMs(), program, argument});
+  return true;
+}
+
+bool SimDesktop::Send(const std::vector<platform::KeyAction>& actions) {
+  sent.push_back({NowMs(), actions});
+  return true;
+}
+
+bool SimDesktop::Add(const platform::NotifyIconData& data) {
+  addCalls.push_back(data);
+  if (!hasNotifyArea) return false;
+  return icons.insert({data.hWnd, data.uID}).second;
+}
+
+bool SimDesktop::Delete(const platform::NotifyIconData& data) {
+  deleteCalls.push_back(data);
+  return icons.erase({data.hWnd, data.uID}) > 0;
+}
+
+}  // namespace postclock::sim

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/Form1.h"
+#include "platform/Desktop.h"
+
+namespace postclock::sim {
+
+// A simulated desktop on virtual time: the window, clock, shell, keyboard and notification
+// area, recording what the program does with them. Text files are real, in a folder the test
+// chooses (see `files`). Timer ticks come in due order, only between events; the ticks of one
+// timer that fell due while the thread was busy come as one.
+class SimDesktop : public platform::Window,
+                   public platform::Clock,
+                   public platform::Shell,
+                   public platform::Keyboard,
+                   public platform::NotifyArea {
+ public:
+  // The fastest a timer ticks on this desktop: 64 times a second.
+  static constexpr std::int64_t kMinTimerPeriodUs = 15625;
+
+  SimDesktop(platform::TextFiles& files, std::string applicationFolder, std::int64_t startEpochMs);
+
+  platform::Desktop& desktop() { return desktop_; }
+
+  // Connects the form's timers and resize events, runs its load event, shows it.
+  void Boot(Form1& form);
+  // Lets virtual time run to `epochMs`, delivering every tick that falls due on the way.
+  void RunUntil(std::int64_t epochMs);
+  void RunFor(std::int64_t ms) { RunUntil(NowMs() + ms); }
+  // The thread is busy for `ms`: time passes and no tick is delivered until the next Run.
+  void Stall(std::int64_t ms) { nowUs_ += ms * 1000; }
+  // Runs an event (a click, say) now, between ticks.
+  void Event(const std::function<void()>& event) { event(); }
+
+  // Time of day: by default the UTC time of the second as HH:MM:SS.
+  std::function<std::optional<std::string>(std::int64_t epochSecond)> timeText;
+
+  // Window.
+  bool SetOuterWidth(Twips width) override;
+  bool SetOuterHeight(Twips height) override;
+  Twips OuterWidth() const override { return width_; }
+  Twips OuterHeight() const override { return height_; }
+  platform::WindowState State() const override { return state_; }
+  void SetState(platform::WindowState state) override;
+  bool IsVisible() const override { return visible_; }
+  void Hide() override { visible_ = false; }
+  void Show() override { visible_ = true; }
+  std::uint64_t NativeHandle() const override { return kWindowHandle; }
+  std::uint64_t IconHandle() const override { return kIconHandle; }
+  float TwipsPerPixelX() const override { return twipsPerPixel; }
+  std::string ApplicationFolder() const override { return folder_; }
+
+  // Clock.
+  std::int64_t NowMs() const override { return nowUs_ / 1000; }
+  std::optional<std::string> TimeText(std::int64_t epochSecond) const override { return timeText(epochSecond); }
+
+  // Shell: records every request. A program starts when it is an executable file.
+  bool Open(std::uint64_t owner, const std::string& target) override;
+  bool Start(const std::string& program, const std::string& argument) override;
+  struct Opened {
+    std::int64_t atMs;
+    std::uint64_t owner;
+    std::string target;
+  };
+  struct Started {
+    std::int64_t atMs;
+    std::string program, argument;
+  };
+  std::vector<Opened> opened;
+  std::vector<Started> started;
+
+  // Keyboard: records what was sent; the focus is whatever the test sets.
+  bool Send(const std::vector<platform::KeyAction>& actions) override;
+  std::optional<platform::FocusInfo> Focused() override { return focus; }
+  struct Sent {
+    std::int64_t atMs;
+    std::vector<platform::KeyAction> actions;
+  };
+  std::vector<Sent> sent;
+  std::optional<platform::FocusInfo> focus;
+
+  // Notification area: one icon per (hWnd, uID); none at all when `hasNotifyArea` is false.
+  bool Add(const platform::NotifyIconData& data) override;
+  bool Delete(const platform::NotifyIconData& data) override;
+  bool hasNotifyArea = true;
+  std::set<std::pair<std::uint64_t, std::uint32_t>> icons;
+  std::vector<platform::NotifyIconData> addCalls, deleteCalls;
+
+  float twipsPerPixel = 15;
+  int resizeEvents = 0;
+  int maxResizeDepth = 0;
+
+  static constexpr std::uint64_t kWindowHandle = 0x3a00007;
+  static constexpr std::uint64_t kIconHandle = 0x1c0;
+
+ private:
+  void RaiseResize();
+  void Schedule(Timer& timer);
+
+  platform::Desktop desktop_;
+  std::string folder_;
+  std::int64_t nowUs_;
+  Form1* form_ = nullptr;
+  Twips width_ = kCanvasWidth + 120, height_ = kCanvasHeight + 510;
+  platform::WindowState state_ = platform::WindowState::Normal;
+  bool visible_ = false;
+  int resizeDepth_ = 0;
+  // Next due time of each timer that is on, in the order the form lists them.
+  std::map<Timer*, std::int64_t> due_;
+  std::vector<Timer*> timers_;
+};
+
+}  // namespace postclock::sim

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "app/Form1.h"
+TEST(Placeholder, Builds) { SUCCEED(); }

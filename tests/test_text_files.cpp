@@ -2,13 +2,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/posix/PosixTextFiles.h"
 
 namespace postclock::testing {
 namespace {
+
+using Lines = std::vector<std::string>;
 
 class TextFilesTest : public ::testing::Test {
  protected:
@@ -24,6 +28,24 @@ class TextFilesTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(dir / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  // Reads the way the scanner does: test for the end, then read a line.
+  Lines ReadAllLines(const std::string& bytes) {
+    Lines lines;
+    EXPECT_TRUE(files.OpenInput(Write(bytes)));
+    std::string line;
+    while (files.AtEnd() == false) {
+      EXPECT_TRUE(files.ReadLine(line));
+      lines.push_back(line);
+    }
+    EXPECT_FALSE(files.ReadLine(line)) << "a read past the end must fail";
+    files.CloseAll();
+    return lines;
+  }
 
   std::filesystem::path dir;
   posix::PosixTextFiles files;
@@ -32,13 +54,188 @@ class TextFilesTest : public ::testing::Test {
   static inline int counter_ = 0;
 };
 
-TEST_F(TextFilesTest, ReadsLinesEndedByCrLf) {
-  ASSERT_TRUE(files.OpenInput(Write("one\r\ntwo\r\n")));
-  std::string line;
+struct LinesCase {
+  const char* name;
+  std::string bytes;
+  Lines lines;
+};
+
+TEST_F(TextFilesTest, LineRules) {
+  const LinesCase cases[] = {
+      {"CR LF ends a line", "one\r\ntwo\r\n", {"one", "two"}},
+      {"a lone CR ends a line", "one\rtwo\r", {"one", "two"}},
+      {"a lone LF stays in the line", "one\ntwo\r\nthree", {"one\ntwo", "three"}},
+      {"LF-only file is one line", "a\nb\nc\n", {"a\nb\nc\n"}},
+      {"LF CR: the LF stays, the CR ends", "a\n\rb", {"a\n", "b"}},
+      {"CR CR LF is an empty line", "a\r\r\nb", {"a", "", "b"}},
+      {"empty lines are lines", "\r\n\r\n", {"", ""}},
+      {"no final line end", "one\r\ntwo", {"one", "two"}},
+      {"final line end leaves no empty line", "one\r\n", {"one"}},
+      {"empty file", "", {}},
+      {"BOM bytes are characters", "\xEF\xBB\xBF" "12:00:00---x\r\n", {"\xEF\xBB\xBF" "12:00:00---x"}},
+      {"valid UTF-8 stays", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\r\n", {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"}},
+      {"invalid byte reads as Latin-1", "caf\xE9\r\n", {"caf\xC3\xA9"}},
+      {"lone continuation byte", "\x80x", {"\xC2\x80x"}},
+      {"overlong form is two Latin-1 chars", "\xC0\xAF", {"\xC3\x80\xC2\xAF"}},
+      {"surrogate is three Latin-1 chars", "\xED\xA0\x80", {"\xC3\xAD\xC2\xA0\xC2\x80"}},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", {"\xC3\xB4\xC2\x90\xC2\x80\xC2\x80"}},
+      {"sequence cut by a line end", "\xE2\x82\r\nx", {"\xC3\xA2\xC2\x82", "x"}},
+      {"sequence cut by the end of file", "a\xF0\x9F", {"a\xC3\xB0\xC2\x9F"}},
+      {"NUL is a character", std::string("a\0b", 3), {std::string("a\0b", 3)}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadAllLines(c.bytes), c.lines) << c.name;
+}
+
+TEST_F(TextFilesTest, EmptyFileIsAtEndAtOnce) {
+  ASSERT_TRUE(files.OpenInput(Write("")));
+  EXPECT_EQ(files.AtEnd(), true);
+  std::string line = "kept";
+  EXPECT_FALSE(files.ReadLine(line));
+  EXPECT_EQ(line, "kept");
+}
+
+// Lines longer than the buffer, multi-byte characters and a CR LF split across two reads.
+TEST_F(TextFilesTest, LinesAcrossBufferBoundaries) {
+  constexpr std::size_t kBuf = posix::PosixTextFiles::kBufferSize;
+  std::string longLine;
+  while (longLine.size() < 3 * kBuf + 5) longLine += "ab\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xE9";
+  std::string expectedLong;
+  // A lone \xE9 reads as Latin-1; the one after \xC3 belongs to a valid sequence.
+  for (std::size_t i = 0; i < longLine.size(); ++i) {
+    const auto b = static_cast<unsigned char>(longLine[i]);
+    if (b == 0xE9 && (i == 0 || static_cast<unsigned char>(longLine[i - 1]) != 0xC3))
+      expectedLong += "\xC3\xA9";
+    else
+      expectedLong += longLine[i];
+  }
+  const std::string splitCrLf(kBuf - 1, 'x');  // its CR is the buffer's last byte
+  const Lines lines = ReadAllLines(splitCrLf + "\r\n" + longLine + "\r\n" + "tail");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], splitCrLf);
+  EXPECT_EQ(lines[1], expectedLong);
+  EXPECT_EQ(lines[2], "tail");
+}
+
+struct FieldsCase {
+  const char* name;
+  std::string bytes;
+  int count;
+  std::string first, second;
+};
+
+TEST_F(TextFilesTest, FieldRules) {
+  const FieldsCase cases[] = {
+      {"one line with a comma", "http://a,http://b\r\n", 2, "http://a", "http://b"},
+      {"two lines", "http://a\r\nhttp://b\r\n", 2, "http://a", "http://b"},
+      {"lone CR between lines", "a\rb", 2, "a", "b"},
+      {"LF ends a field", "a\nb", 2, "a", "b"},
+      {"empty lines before fields", "\r\n\r\n a\r\n\r\nb", 2, "a", "b"},
+      {"quoted comma", "\"x,y\",z\r\n", 2, "x,y", "z"},
+      {"both quoted", "\"x,y\",\"1,2\"", 2, "x,y", "1,2"},
+      {"text after closing quote dropped", "\"x\" junk,z", 2, "x", "z"},
+      {"quoted field ends at the line end", "\"x\"junk\r\nz", 2, "x", "z"},
+      {"quoted field holds a line end", "\"x\r\ny\",z", 2, "x\r\ny", "z"},
+      {"unclosed quote runs to the end", "\"x,y", 1, "x,y", ""},
+      {"leading spaces skipped, trailing kept", "  a  ,  b  ", 2, "a  ", "b  "},
+      {"leading tab not skipped", "\ta,b", 2, "\ta", "b"},
+      {"a quote inside a field is a character", "a\"b,c", 2, "a\"b", "c"},
+      {"empty field between commas", ",b", 2, "", "b"},
+      {"more than two fields", "a,b,c\r\nd", 2, "a", "b"},
+      {"section header is a value", "[Urls]\r\nfirst=1\r\n", 2, "[Urls]", "first=1"},
+      {"one field only", "a\r\n", 1, "a", ""},
+      {"comma then nothing", "a,", 1, "a", ""},
+      {"only line ends", "\r\n\r\n", 0, "", ""},
+      {"empty", "", 0, "", ""},
+      {"Latin-1 byte in a field", "caf\xE9,x", 2, "caf\xC3\xA9", "x"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(files.OpenInput(Write(c.bytes))) << c.name;
+    std::string first, second;
+    EXPECT_EQ(files.ReadTwoFields(first, second), c.count) << c.name;
+    EXPECT_EQ(first, c.first) << c.name;
+    EXPECT_EQ(second, c.second) << c.name;
+    files.CloseAll();
+  }
+}
+
+TEST_F(TextFilesTest, AppendCreatesAndWritesAfterTheLastByte) {
+  const auto path = (dir / "log.db").string();
+  ASSERT_TRUE(files.OpenAppend(path));
+  EXPECT_TRUE(files.PrintLine("first caf\xC3\xA9"));
+  EXPECT_TRUE(files.PrintLine(""));
+  files.CloseAll();
+  EXPECT_EQ(Read("log.db"), "first caf\xC3\xA9\r\n\r\n");
+
+  Write("no line end", "log2.db");
+  ASSERT_TRUE(files.OpenAppend((dir / "log2.db").string()));
+  EXPECT_TRUE(files.PrintLine("x"));
+  files.CloseAll();
+  EXPECT_EQ(Read("log2.db"), "no line endx\r\n");
+}
+
+// Every failure leaves file number 1 as it was.
+TEST_F(TextFilesTest, FailuresHaveNoOtherEffect) {
+  std::string line = "kept", a = "kept-a", b = "kept-b";
+  const auto input = Write("one\r\ntwo\r\n");
+  const auto other = Write("other\r\n", "other.txt");
+
+  // Nothing open.
+  EXPECT_EQ(files.AtEnd(), std::nullopt);
+  EXPECT_FALSE(files.ReadLine(line));
+  EXPECT_EQ(files.ReadTwoFields(a, b), 0);
+  EXPECT_FALSE(files.PrintLine("x"));
+  files.CloseAll();
+  EXPECT_EQ(line, "kept");
+  EXPECT_EQ(a, "kept-a");
+  EXPECT_EQ(b, "kept-b");
+
+  // Missing file, missing folder, a folder: nothing opens, and number 1 stays free.
+  EXPECT_FALSE(files.OpenInput((dir / "missing.txt").string()));
+  EXPECT_FALSE(files.OpenInput((dir / "nofolder" / "x.txt").string()));
+  EXPECT_FALSE(files.OpenInput(dir.string()));
+  EXPECT_FALSE(files.OpenAppend((dir / "nofolder" / "log.db").string()));
+  EXPECT_FALSE(std::filesystem::exists(dir / "nofolder"));
+  EXPECT_FALSE(files.OpenAppend(dir.string()));
+
+  // Open twice: the second open fails, the first file reads on from where it was.
+  ASSERT_TRUE(files.OpenInput(input));
   ASSERT_TRUE(files.ReadLine(line));
-  EXPECT_EQ(line, "one");
+  EXPECT_FALSE(files.OpenInput(other));
+  EXPECT_FALSE(files.OpenAppend((dir / "new.db").string()));
+  EXPECT_FALSE(std::filesystem::exists(dir / "new.db"));
   ASSERT_TRUE(files.ReadLine(line));
   EXPECT_EQ(line, "two");
+
+  // Print to an input file.
+  EXPECT_FALSE(files.PrintLine("x"));
+  files.CloseAll();
+  EXPECT_EQ(Read("f.txt"), "one\r\ntwo\r\n");
+
+  // Read from an append file.
+  const auto log = (dir / "log.db").string();
+  ASSERT_TRUE(files.OpenAppend(log));
+  line = "kept";
+  EXPECT_EQ(files.AtEnd(), std::nullopt);
+  EXPECT_FALSE(files.ReadLine(line));
+  EXPECT_EQ(files.ReadTwoFields(a, b), 0);
+  EXPECT_EQ(line, "kept");
+  EXPECT_FALSE(files.OpenInput(input));
+  files.CloseAll();
+
+  // Close all is idempotent, and number 1 is free again afterwards.
+  files.CloseAll();
+  ASSERT_TRUE(files.OpenInput(other));
+  ASSERT_TRUE(files.ReadLine(line));
+  EXPECT_EQ(line, "other");
+}
+
+// One field read, the second fails: the first is delivered and the second left untouched.
+TEST_F(TextFilesTest, SecondFieldFailureKeepsTheFirst) {
+  ASSERT_TRUE(files.OpenInput(Write("only\r\n")));
+  std::string a, b = "untouched";
+  EXPECT_EQ(files.ReadTwoFields(a, b), 1);
+  EXPECT_EQ(a, "only");
+  EXPECT_EQ(b, "untouched");
   EXPECT_EQ(files.AtEnd(), true);
 }
 

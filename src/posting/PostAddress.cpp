@@ -1,0 +1,45 @@
+#include "posting/PostAddress.h"
+
+namespace postclock::posting {
+
+namespace {
+
+bool Unreserved(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~';
+}
+
+}  // namespace
+
+std::string PercentEncode(std::string_view utf8) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(utf8.size() * 3);
+  for (const char ch : utf8) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (Unreserved(c)) {
+      out += ch;
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0x0F];
+    }
+  }
+  return out;
+}
+
+std::string ComposePostAddress(std::string_view url1, std::string_view link, std::string_view text,
+                               std::string_view url2) {
+  const std::string encodedLink = PercentEncode(link);
+  std::string address;
+  address.reserve(url1.size() + url2.size() + 6 + 2 * encodedLink.size() + 3 * text.size());
+  address += url1;
+  address += encodedLink;
+  address += "&text=";
+  address += PercentEncode(text);
+  address += url2;
+  address += encodedLink;
+  return address;
+}
+
+}  // namespace postclock::posting

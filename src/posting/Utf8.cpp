@@ -1,0 +1,47 @@
+#include "posting/Utf8.h"
+
+namespace postclock::posting {
+
+std::optional<CodePoint> DecodeUtf8(std::string_view text, std::size_t pos) {
+  if (pos >= text.size()) return std::nullopt;
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(pos);
+  if (lead < 0x80) return CodePoint{lead, 1};
+
+  std::size_t length;
+  char32_t value;
+  char32_t smallest;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, value = lead & 0x1F, smallest = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, value = lead & 0x0F, smallest = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, value = lead & 0x07, smallest = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  if (pos + length > text.size()) return std::nullopt;
+  for (std::size_t i = 1; i < length; ++i) {
+    const unsigned char next = byte(pos + i);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    value = (value << 6) | (next & 0x3F);
+  }
+  if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
+  return CodePoint{value, length};
+}
+
+std::size_t Utf16Length(std::string_view utf8) {
+  std::size_t units = 0;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    if (auto cp = DecodeUtf8(utf8, pos)) {
+      units += cp->value >= 0x10000 ? 2 : 1;
+      pos += cp->bytes;
+    } else {
+      units += 1;
+      pos += 1;
+    }
+  }
+  return units;
+}
+
+}  // namespace postclock::posting

@@ -1,7 +1,49 @@
+#include <charconv>
+#include <optional>
+#include <string>
+
 #include "app/Form1.h"
+#include "posting/ErrorLog.h"
+#include "posting/PostAddress.h"
+#include "posting/Utf8.h"
+#include "shell/OpenDocument.h"
 
 namespace postclock {
-// PLACEHOLDER: being written
-void Form1::Text1_Change() {}
-void Form1::Command1_Click() {}
+
+namespace {
+
+// The caption as a number; nullopt unless the whole caption is one.
+std::optional<double> CaptionNumber(const std::string& caption) {
+  double value = 0;
+  const char* end = caption.data() + caption.size();
+  auto [ptr, ec] = std::from_chars(caption.data(), end, value);
+  if (ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+void Form1::Text1_Change() { La.SetCaption(std::to_string(posting::Utf16Length(Text1.Text()))); }
+
+void Form1::Command1_Click() {
+  // Over the limit, or not counted yet (La is empty until Text1 first changes): the post goes
+  // to the log and nothing else happens.
+  const auto count = CaptionNumber(La.Caption());
+  if (!count || !(*count <= 140)) {
+    Posting.lastDispatch = posting::AppendToErrorLog(*this, Text1.Text(), Text2.Text()) ? posting::Dispatched::Logged
+                                                                                       : posting::Dispatched::Lost;
+    return;
+  }
+
+  const std::string address = posting::ComposePostAddress(URL1.Text(), Text2.Text(), Text1.Text(), URL2.Text());
+  // Taken before the browser is asked, so that its window can be told from this one.
+  Posting.text = Text1.Text();
+  Posting.link = Text2.Text();
+  Posting.focusAtOpen = desktop.keyboard.Focused();
+  Posting.submittedTo.reset();
+  OpenDocument(desktop.shell, desktop.window, address);
+  Chiudi.SetEnabled(true);
+  Posting.lastDispatch = posting::Dispatched::Opened;
+}
+
 }  // namespace postclock

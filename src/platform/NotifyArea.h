@@ -13,6 +13,8 @@ class NotifyArea {
   virtual bool Add(const NotifyIconData& data) = 0;
   // Refused (false) when no such icon is there.
   virtual bool Delete(const NotifyIconData& data) = 0;
+  // Whether the icon of (hWnd, uID) is there.
+  virtual bool Has(std::uint64_t hWnd, std::uint32_t uID) const = 0;
 };
 
 }  // namespace postclock::platform

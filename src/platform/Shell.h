@@ -15,6 +15,9 @@ class Shell {
   // Starts `program` (used as given, never searched for) with `argument` as its one argument,
   // detached; returns at once. False when the program could not be started.
   virtual bool Start(const std::string& program, const std::string& argument) = 0;
+  // Opens the file at `path` in the desktop's default text editor, whatever its name ends
+  // with; does not wait. False when there is no such editor or it could not be started.
+  virtual bool OpenInTextEditor(const std::string& path) = 0;
 };
 
 }  // namespace postclock::platform

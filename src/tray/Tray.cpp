@@ -1,9 +1,44 @@
+#include "BuildConstants.h"
 #include "app/Form1.h"
+#include "tray/Module2.h"
 
 namespace postclock {
-// PLACEHOLDER: being written
-void Form1::Command6_Click() {}
-void Form1::GoToTray() {}
-void Form1::RestoreFromTray() {}
-void Form1::Form_MouseMove(int, int, float, float) {}
+
+// "&Traybar".
+void Form1::Command6_Click() {
+  TrayIconAdd(desktop.notifyArea, TrayData, desktop.window.NativeHandle(), desktop.window.IconHandle(),
+              build::kTipLine, kMouseMove);
+  GoToTray();
+}
+
+// Hidden only when there is an icon to bring the window back with; without one the window
+// stays minimised on the taskbar, where the desktop can restore it.
+void Form1::GoToTray() {
+  platform::Window& window = desktop.window;
+  if (window.State() == platform::WindowState::Minimized) return;
+  window.SetState(platform::WindowState::Minimized);
+  if (desktop.notifyArea.Has(TrayData.hWnd, TrayData.uID)) window.Hide();
+}
+
+void Form1::RestoreFromTray() {
+  platform::Window& window = desktop.window;
+  if (window.State() == platform::WindowState::Minimized) {
+    window.SetState(platform::WindowState::Normal);
+    window.Show();
+  }
+  TrayIconRemove(desktop.notifyArea, TrayData);
+}
+
+// The icon's mouse events arrive as mouse moves whose X is the event's message number in
+// pixels. Only while minimised: over the shown window X is a real pointer position.
+void Form1::Form_MouseMove(int /*button*/, int /*shift*/, float x, float /*y*/) {
+  if (desktop.window.State() != platform::WindowState::Minimized) return;
+  const float m = x / desktop.window.TwipsPerPixelX();
+  if (m == static_cast<float>(kRightButtonUp)) {
+    RestoreFromTray();
+  } else if (m == static_cast<float>(kLeftButtonUp)) {
+    RestoreFromTray();
+  }
+}
+
 }  // namespace postclock

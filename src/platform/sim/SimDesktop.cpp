@@ -98,8 +98,23 @@ bool SimDesktop::SetOuterHeight(Twips height) {
 
 void SimDesktop::SetState(platform::WindowState state) {
   if (state_ == state) return;
+  using platform::WindowState;
+  if (state == WindowState::Maximized && state_ == WindowState::Normal) {
+    normalWidth_ = width_, normalHeight_ = height_;
+    width_ = screenWidth, height_ = screenHeight;
+  } else if (state == WindowState::Normal && state_ == WindowState::Maximized) {
+    width_ = normalWidth_, height_ = normalHeight_;
+  }
   state_ = state;
   RaiseResize();
+}
+
+bool SimDesktop::UserResize(Twips width, Twips height) {
+  if (state_ != platform::WindowState::Normal) return false;
+  width_ = width;
+  height_ = height;
+  RaiseResize();
+  return true;
 }
 
 bool SimDesktop::Open(std::uint64_t owner, const std::string& target) {
@@ -110,6 +125,12 @@ bool SimDesktop::Open(std::uint64_t owner, const std::string& target) {
 bool SimDesktop::Start(const std::string& program, const std::string& argument) {
   if (access(program.c_str(), X_OK) != 0) return false;
   started.push_back({NowMs(), program, argument});
+  return true;
+}
+
+bool SimDesktop::OpenInTextEditor(const std::string& path) {
+  if (!hasTextEditor) return false;
+  edited.push_back({NowMs(), 0, path});
   return true;
 }
 

@@ -51,6 +51,9 @@ class SimDesktop : public platform::Window,
   Twips OuterHeight() const override { return height_; }
   platform::WindowState State() const override { return state_; }
   void SetState(platform::WindowState state) override;
+  // The user drags a border or a corner: the size changes, then the resize event follows.
+  // Only a window shown normally can be dragged; false otherwise.
+  bool UserResize(Twips width, Twips height);
   bool IsVisible() const override { return visible_; }
   void Hide() override { visible_ = false; }
   void Show() override { visible_ = true; }
@@ -77,6 +80,10 @@ class SimDesktop : public platform::Window,
   };
   std::vector<Opened> opened;
   std::vector<Started> started;
+  // The default text editor: records each file handed to it; none when `hasTextEditor` is false.
+  bool OpenInTextEditor(const std::string& path) override;
+  bool hasTextEditor = true;
+  std::vector<Opened> edited;  // owner 0
 
   // Keyboard: records what was sent; the focus is whatever the test sets.
   bool Send(const std::vector<platform::KeyAction>& actions) override;
@@ -91,11 +98,14 @@ class SimDesktop : public platform::Window,
   // Notification area: one icon per (hWnd, uID); none at all when `hasNotifyArea` is false.
   bool Add(const platform::NotifyIconData& data) override;
   bool Delete(const platform::NotifyIconData& data) override;
+  bool Has(std::uint64_t hWnd, std::uint32_t uID) const override { return icons.count({hWnd, uID}) > 0; }
   bool hasNotifyArea = true;
   std::set<std::pair<std::uint64_t, std::uint32_t>> icons;
   std::vector<platform::NotifyIconData> addCalls, deleteCalls;
 
   float twipsPerPixel = 15;
+  // What a maximised window fills; restoring it brings back its normal size.
+  Twips screenWidth = 1280 * 15, screenHeight = 800 * 15;
   int resizeEvents = 0;
   int maxResizeDepth = 0;
 
@@ -112,6 +122,7 @@ class SimDesktop : public platform::Window,
   Form1* form_ = nullptr;
   Twips width_ = kCanvasWidth + 120, height_ = kCanvasHeight + 510;
   platform::WindowState state_ = platform::WindowState::Normal;
+  Twips normalWidth_ = 0, normalHeight_ = 0;  // the size before maximising
   bool visible_ = false;
   int resizeDepth_ = 0;
   // Next due time of each timer that is on, in the order the form lists them.

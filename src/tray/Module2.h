@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/NotifyArea.h"
+#include "platform/NotifyIconData.h"
+
+namespace postclock {
+
+// The icon's request: callback message, icon and tip are set.
+inline constexpr std::uint32_t kTrayFlags = 7;
+inline constexpr std::uint32_t kTrayIconId = 1;
+// The mouse messages of the icon that bring the window back: a left or right button released.
+inline constexpr std::uint32_t kLeftButtonUp = 514;
+inline constexpr std::uint32_t kRightButtonUp = 517;
+// The window's own mouse-move message, which the icon's events come back as.
+inline constexpr std::uint32_t kMouseMove = 512;
+
+// Fills `record` for the icon of `windowHandle`: the tip is `tipText` (at most 63 characters
+// of it), one NUL, then spaces to the end of the field. Invalid UTF-8 bytes are taken as the
+// Latin-1 characters of those bytes.
+void FillTrayData(platform::NotifyIconData& record, std::uint64_t windowHandle, std::uint64_t iconHandle,
+                  std::string_view tipText, std::uint32_t callbackMessage);
+
+// Fills `record` and asks the notification area to add the icon. The area's answer is not
+// acted on here; it is returned for callers that care.
+bool TrayIconAdd(platform::NotifyArea& area, platform::NotifyIconData& record, std::uint64_t windowHandle,
+                 std::uint64_t iconHandle, std::string_view tipText, std::uint32_t callbackMessage);
+
+// Asks the notification area to take away the icon that `record` names, whatever it holds.
+bool TrayIconRemove(platform::NotifyArea& area, const platform::NotifyIconData& record);
+
+}  // namespace postclock

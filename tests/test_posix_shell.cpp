@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/posix/PosixShell.h"
+#include "platform/posix/XdgApps.h"
+
+namespace postclock::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Args = std::vector<std::string>;
+
+// A fresh folder whose name holds a space.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "postclock shell XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Sets environment variables for one test and puts the old values back.
+class ScopedEnv {
+ public:
+  void Set(const char* name, const std::string& value) {
+    Remember(name);
+    setenv(name, value.c_str(), 1);
+  }
+  void Unset(const char* name) {
+    Remember(name);
+    unsetenv(name);
+  }
+  ~ScopedEnv() {
+    for (const auto& [name, old] : old_) old ? setenv(name.c_str(), old->c_str(), 1) : unsetenv(name.c_str());
+  }
+
+ private:
+  void Remember(const char* name) {
+    if (old_.count(name)) return;
+    const char* v = std::getenv(name);
+    old_[name] = v ? std::optional<std::string>(v) : std::nullopt;
+  }
+  std::map<std::string, std::optional<std::string>> old_;
+};
+
+void WriteFile(const fs::path& path, const std::string& text, bool executable = false) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+  if (executable) fs::permissions(path, fs::perms::owner_all);
+}
+
+// A program that writes the arguments it was given, each ended by a NUL, to `record`.
+void WriteRecorder(const fs::path& program, const fs::path& record) {
+  WriteFile(program,
+            "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + record.string() + ".part'\nmv '" + record.string() +
+                ".part' '" + record.string() + "'\n",
+            true);
+}
+
+// The arguments a recorder wrote, once it has written them; nothing after ten seconds.
+std::optional<Args> WaitForRecord(const fs::path& record) {
+  for (int i = 0; i < 1000 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::ifstream in(record, std::ios::binary);
+  if (!in) return std::nullopt;
+  Args args;
+  std::string arg;
+  while (std::getline(in, arg, '\0')) args.push_back(arg);
+  return args;
+}
+
+int ZombieChildren() {
+  int zombies = 0;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::ifstream in(entry.path() / "stat");
+    std::string stat;
+    if (!std::getline(in, stat)) continue;
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    long ppid = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &ppid) == 2 && state == 'Z' && ppid == getpid())
+      ++zombies;
+  }
+  return zombies;
+}
+
+TEST(PosixShell, StartPassesTheArgumentWholeAndNeverThroughAShell) {
+  TempDir dir;
+  const fs::path program = dir.path() / "editor dir" / "Notepad2";
+  const std::string arguments[] = {
+      "/home/a user/Post clock/Data/Scheduled.db",
+      "$HOME `id` ; rm -rf x | \"quoted\" 'single' *",
+      "",
+  };
+  for (const std::string& argument : arguments) {
+    const fs::path record = dir.path() / "argv";
+    fs::remove(record);
+    WriteRecorder(program, record);
+    posix::PosixShell shell;
+    ASSERT_TRUE(shell.Start(program.string(), argument));
+    EXPECT_EQ(WaitForRecord(record), Args{argument});
+  }
+  // Each child is collected once it has ended, without anyone waiting for it.
+  for (int i = 0; i < 500 && ZombieChildren() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(ZombieChildren(), 0);
+}
+
+TEST(PosixShell, StartReportsAProgramThatCannotStart) {
+  TempDir dir;
+  WriteFile(dir.path() / "not executable", "#!/bin/sh\n");
+  const std::string programs[] = {
+      (dir.path() / "missing").string(),
+      (dir.path() / "not executable").string(),
+      dir.path().string(),  // a folder
+      "sh",                 // found only by a PATH search, which is not made
+      "",
+  };
+  posix::PosixShell shell;
+  for (const std::string& program : programs) EXPECT_FALSE(shell.Start(program, "/tmp/file")) << program;
+}
+
+TEST(PosixShell, OpenHandsTheTargetToXdgOpenUnchanged) {
+  TempDir dir;
+  const fs::path record = dir.path() / "argv";
+  WriteRecorder(dir.path() / "bin" / "xdg-open", record);
+  ScopedEnv env;
+  env.Set("PATH", (dir.path() / "bin").string() + ":" + std::getenv("PATH"));
+  const std::string target = "https://service.example/intent?url=a%20b&text=x y+z#tag";
+  posix::PosixShell shell;
+  ASSERT_TRUE(shell.Open(0x1234, target));
+  EXPECT_EQ(WaitForRecord(record), Args{target});
+
+  env.Set("PATH", (dir.path() / "nowhere").string());
+  EXPECT_FALSE(shell.Open(0x1234, target));
+}
+
+// A desktop of the test's own: the XDG folders in a temporary folder.
+class XdgDesktop : public ::testing::Test {
+ protected:
+  XdgDesktop() {
+    env.configHome = (dir.path() / "config").string();
+    env.configDirs = {(dir.path() / "etc-xdg").string()};
+    env.dataHome = (dir.path() / "data").string();
+    env.dataDirs = {(dir.path() / "usr-share").string()};
+    env.currentDesktops = {"gnome"};
+    env.path = {(dir.path() / "bin").string()};
+  }
+  void Application(const std::string& dataDir, const std::string& relative, const std::string& entry) {
+    WriteFile(fs::path(dataDir) / "applications" / relative, "[Desktop Entry]\n" + entry);
+  }
+  TempDir dir;
+  posix::XdgEnvironment env;
+};
+
+TEST_F(XdgDesktop, DefaultApplicationsInOrderOfPrecedence) {
+  WriteFile(env.configHome + "/gnome-mimeapps.list", "[Default Applications]\ntext/plain=a.desktop\n");
+  WriteFile(env.configHome + "/mimeapps.list",
+            "[Default Applications]\ntext/html=h.desktop\ntext/plain=b.desktop;a.desktop;\n"
+            "[Added Associations]\ntext/plain=e.desktop;\n[Removed Associations]\ntext/plain=m2.desktop;\n");
+  WriteFile(env.configDirs[0] + "/mimeapps.list", "[Default Applications]\ntext/plain=c.desktop\n");
+  WriteFile(env.dataDirs[0] + "/applications/defaults.list", "[Default Applications]\ntext/plain=d.desktop\n");
+  WriteFile(env.dataDirs[0] + "/applications/mimeinfo.cache",
+            "[MIME Cache]\ntext/html=h2.desktop;\ntext/plain=m1.desktop;m2.desktop;\n");
+  EXPECT_EQ(posix::DefaultApplications(env, "text/plain"),
+            (Args{"a.desktop", "b.desktop", "c.desktop", "d.desktop", "e.desktop", "m1.desktop"}));
+  EXPECT_EQ(posix::DefaultApplications(env, "image/png"), Args{});
+}
+
+TEST_F(XdgDesktop, DesktopFilesAreFoundByIdWithTheUserFirst) {
+  Application(env.dataDirs[0], "vendor/editor.desktop", "Type=Application\nName=System\nExec=ed\n");
+  Application(env.dataHome, "vendor-editor.desktop", "Type=Application\nName=Mine\nExec=ed\n");
+  Application(env.dataDirs[0], "kde/sub/tool.desktop", "Type=Application\nName=Deep\nExec=tool\n");
+  EXPECT_EQ(posix::LoadDesktopEntry(env, "vendor-editor.desktop")->name, "Mine");
+  EXPECT_EQ(posix::LoadDesktopEntry(env, "kde-sub-tool.desktop")->name, "Deep");
+  EXPECT_FALSE(posix::LoadDesktopEntry(env, "absent.desktop"));
+  EXPECT_FALSE(posix::LoadDesktopEntry(env, "../vendor/editor.desktop"));
+}
+
+TEST_F(XdgDesktop, OnlyApplicationsThatCanStartHereAreLaunchable) {
+  WriteFile(dir.path() / "bin" / "ed", "#!/bin/sh\n", true);
+  struct Case {
+    const char* entry;
+    bool launchable;
+  };
+  const Case cases[] = {
+      {"Type=Application\nExec=ed %f\n", true},
+      {"Type=Application\nExec=ed %f\nNoDisplay=true\n", true},
+      {"Type=Application\nExec=ed %f\nTryExec=ed\n", true},
+      {"Type=Application\nExec=ed %f\nTryExec=missing\n", false},
+      {"Type=Application\nExec=missing %f\n", false},
+      {"Type=Application\nExec=ed %f\nTerminal=true\n", false},
+      {"Type=Application\nExec=ed %f\nHidden=true\n", false},
+      {"Type=Link\nExec=ed %f\n", false},
+      {"Type=Application\n", false},
+      {"Type=Application\nExec=\"ed %f\n", false},
+  };
+  for (const Case& c : cases) {
+    Application(env.dataHome, "x.desktop", c.entry);
+    const auto entry = posix::LoadDesktopEntry(env, "x.desktop");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->Launchable(env), c.launchable) << c.entry;
+  }
+}
+
+TEST(DesktopExec, SplitsAndExpandsForOneFile) {
+  struct Case {
+    const char* exec;
+    std::optional<Args> argv;
+  };
+  const std::string f = "/home/a b/Data/Scheduled.db";
+  const Case cases[] = {
+      {"ed %f", Args{"ed", f}},
+      {"ed %U", Args{"ed", f}},
+      {"ed  --new-window   %F", Args{"ed", "--new-window", f}},
+      {"ed", Args{"ed", f}},  // no file code: the file goes last
+      {"ed --open=%u", Args{"ed", "--open=" + f}},
+      {"ed %i %c %k %f", Args{"ed", "--icon", "accessories-text-editor", "Text Editor", "/apps/ed.desktop", f}},
+      {"ed %d %D %n %N %v %m 100%% %f", Args{"ed", "100%", f}},
+      {"\"/opt/my editor/ed\" \"%f\"", Args{"/opt/my editor/ed", f}},
+      {"\"say \\\"hi\\\" \\$HOME \\\\ \\`\" %f", Args{"say \"hi\" $HOME \\ `", f}},
+      {"\"unterminated %f", std::nullopt},
+      {"\"a\"b %f", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    posix::DesktopEntry e;
+    e.exec = c.exec;
+    e.name = "Text Editor";
+    e.icon = "accessories-text-editor";
+    e.file = "/apps/ed.desktop";
+    EXPECT_EQ(e.CommandFor(f), c.argv) << c.exec;
+  }
+}
+
+TEST(DesktopExec, StringEscapesComeBeforeQuoting) {
+  TempDir dir;
+  posix::XdgEnvironment env;
+  env.dataHome = dir.path().string();
+  WriteFile(dir.path() / "applications/q.desktop",
+            "[Desktop Entry]\nType=Application\nExec=\"a\\\\\\\\b\"\\s%f\n");  // "a\\\\b"\s%f as written
+  const auto entry = posix::LoadDesktopEntry(env, "q.desktop");
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->CommandFor("/f"), (Args{"a\\b", "/f"}));
+}
+
+TEST_F(XdgDesktop, OpenInTextEditorStartsTheDefaultApplicationOnTheFile) {
+  const fs::path record = dir.path() / "argv";
+  WriteRecorder(dir.path() / "editors" / "my editor", record);
+  Application(env.dataHome, "recorder.desktop",
+              "Type=Application\nName=Recorder\nExec=\"" + (dir.path() / "editors" / "my editor").string() +
+                  "\" --new-window %F\n");
+  Application(env.dataHome, "console.desktop", "Type=Application\nExec=sh %f\nTerminal=true\n");
+  ScopedEnv vars;
+  vars.Set("XDG_CONFIG_HOME", env.configHome);
+  vars.Set("XDG_CONFIG_DIRS", env.configDirs[0]);
+  vars.Set("XDG_DATA_HOME", env.dataHome);
+  vars.Set("XDG_DATA_DIRS", env.dataDirs[0]);
+  vars.Unset("XDG_CURRENT_DESKTOP");
+  posix::PosixShell shell;
+  const std::string file = "/home/a user/Post clock/Data/Errors.db";
+  EXPECT_FALSE(shell.OpenInTextEditor(file));  // nothing is set for text/plain
+
+  // Ids that are not installed or need a terminal are passed over.
+  WriteFile(env.configHome + "/mimeapps.list",
+            "[Default Applications]\ntext/plain=gone.desktop;console.desktop;recorder.desktop;\n");
+  ASSERT_TRUE(shell.OpenInTextEditor(file));
+  EXPECT_EQ(WaitForRecord(record), (Args{"--new-window", file}));
+}
+
+}  // namespace
+}  // namespace postclock::testing

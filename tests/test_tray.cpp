@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "BuildConstants.h"
+#include "SimFixture.h"
+#include "tray/Module2.h"
+
+namespace postclock::testing {
+namespace {
+
+using platform::WindowState;
+
+std::u32string Tip(const platform::NotifyIconData& d) { return {d.szTip.begin(), d.szTip.end()}; }
+
+TEST(TrayData, TipIsTextThenNulThenSpacesToTheEnd) {
+  struct Case {
+    std::string tip;
+    std::u32string expectedText;
+  };
+  const Case cases[] = {
+      {"Postclock", U"Postclock"},
+      {"", U""},
+      {"caf\xc3\xa9 \xf0\x9f\x95\x90", U"caf\u00e9 \U0001F550"},  // one character each
+      {"bad \xe9 byte", U"bad \u00e9 byte"},                      // a stray byte as Latin-1
+      {std::string(63, 'a'), std::u32string(63, U'a')},
+      {std::string(70, 'b'), std::u32string(63, U'b')},  // cut so that the NUL still fits
+  };
+  for (const Case& c : cases) {
+    platform::NotifyIconData d;
+    d.szTip.fill(U'x');  // whatever an earlier add left
+    FillTrayData(d, 0x123, 0x456, c.tip, 512);
+    std::u32string expected = c.expectedText + U'\0';
+    expected.resize(64, U' ');
+    EXPECT_EQ(Tip(d), expected) << c.tip;
+  }
+}
+
+class Tray : public SimFixture {
+ protected:
+  void SetUp() override { Boot(); }
+  void IconMessage(std::uint32_t message) {
+    form->Form_MouseMove(0, 0, static_cast<float>(message) * sim->twipsPerPixel, 0);
+  }
+  void ExpectShown() {
+    EXPECT_EQ(sim->State(), WindowState::Normal);
+    EXPECT_TRUE(sim->IsVisible());
+  }
+  void ExpectInTray() {
+    EXPECT_EQ(sim->State(), WindowState::Minimized);
+    EXPECT_FALSE(sim->IsVisible());
+    EXPECT_TRUE(sim->Has(sim->kWindowHandle, 1));
+  }
+};
+
+TEST_F(Tray, TraybarAddsTheIconWithItsRecordThenHides) {
+  form->Command6.Click();
+  ASSERT_EQ(sim->addCalls.size(), 1u);
+  const platform::NotifyIconData& d = form->TrayData;
+  EXPECT_EQ(d.cbSize, 88u);
+  EXPECT_EQ(d.hWnd, sim->kWindowHandle);
+  EXPECT_EQ(d.uID, 1u);
+  EXPECT_EQ(d.uFlags, 7u);
+  EXPECT_EQ(d.uCallbackMessage, 512u);
+  EXPECT_EQ(d.hIcon, sim->kIconHandle);
+  const std::string tipLine = build::kTipLine;
+  ASSERT_LT(tipLine.size(), 64u);
+  for (std::size_t i = 0; i < 64; ++i) {
+    const char32_t expected = i < tipLine.size() ? char32_t(tipLine[i]) : i == tipLine.size() ? U'\0' : U' ';
+    EXPECT_EQ(d.szTip[i], expected) << "at " << i;
+  }
+  EXPECT_EQ(sim->addCalls[0].szTip, d.szTip);
+  ExpectInTray();
+}
+
+TEST_F(Tray, OnlyButtonReleasesRestoreAMinimisedWindow) {
+  // Pointer movement, presses, double clicks, the middle button and anything else are ignored.
+  const std::uint32_t ignored[] = {512, 513, 515, 516, 518, 519, 520, 0, 1};
+  for (std::uint32_t m : ignored) {
+    form->Command6.Click();
+    IconMessage(m);
+    ExpectInTray();
+    EXPECT_TRUE(sim->deleteCalls.empty()) << m;
+  }
+  for (std::uint32_t m : {514u, 517u}) {
+    form->Command6.Click();
+    ExpectInTray();
+    IconMessage(m);
+    ExpectShown();
+    EXPECT_FALSE(sim->Has(sim->kWindowHandle, 1)) << m;
+  }
+  EXPECT_EQ(sim->deleteCalls.size(), 2u);
+}
+
+TEST_F(Tray, PointerOverTheShownWindowRestoresNothing) {
+  // At one twip a pixel the pointer can really stand at column 514 or 517.
+  for (float twipsPerPixel : {15.0f, 1.0f}) {
+    sim->twipsPerPixel = twipsPerPixel;
+    form->Command6.Click();
+    IconMessage(514);  // restored; the icon is gone
+    sim->icons.insert({sim->kWindowHandle, 1});  // pretend it is still there
+    const std::size_t deletes = sim->deleteCalls.size();
+    IconMessage(514);
+    IconMessage(517);
+    ExpectShown();
+    EXPECT_EQ(sim->deleteCalls.size(), deletes) << twipsPerPixel;
+    sim->icons.clear();
+  }
+}
+
+TEST_F(Tray, DoubleClickRestoresOnItsFirstRelease) {
+  form->Command6.Click();
+  for (std::uint32_t m : {513u, 514u, 515u, 514u}) IconMessage(m);
+  ExpectShown();
+  EXPECT_EQ(sim->deleteCalls.size(), 1u);
+}
+
+TEST_F(Tray, RemoveBeforeAnyAddPassesTheEmptyRecordAndChangesNothing) {
+  form->RestoreFromTray();
+  ASSERT_EQ(sim->deleteCalls.size(), 1u);
+  EXPECT_EQ(sim->deleteCalls[0].hWnd, 0u);
+  EXPECT_EQ(sim->deleteCalls[0].cbSize, 0u);
+  ExpectShown();
+}
+
+TEST_F(Tray, SecondTraybarWhileTheIconIsThereStillHides) {
+  form->Command6.Click();
+  sim->SetState(WindowState::Normal);  // brought back by other means; the icon stays
+  sim->Show();
+  form->Command6.Click();
+  EXPECT_EQ(sim->addCalls.size(), 2u);  // the second add is refused
+  ExpectInTray();
+  IconMessage(517);
+  ExpectShown();
+  EXPECT_TRUE(sim->icons.empty());
+}
+
+TEST_F(Tray, WithoutANotificationAreaTheWindowOnlyMinimises) {
+  sim->hasNotifyArea = false;
+  form->Command6.Click();
+  EXPECT_EQ(sim->addCalls.size(), 1u);
+  EXPECT_EQ(sim->State(), WindowState::Minimized);
+  EXPECT_TRUE(sim->IsVisible());  // still on the taskbar
+  sim->SetState(WindowState::Normal);  // the desktop restores it
+  ExpectShown();
+}
+
+TEST_F(Tray, TraybarOnAnAlreadyMinimisedWindowAddsTheIconButLeavesTheWindow) {
+  sim->SetState(WindowState::Minimized);
+  form->Command6.Click();
+  EXPECT_TRUE(sim->IsVisible());
+  EXPECT_TRUE(sim->Has(sim->kWindowHandle, 1));
+  IconMessage(514);
+  ExpectShown();
+  EXPECT_TRUE(sim->icons.empty());
+}
+
+}  // namespace
+}  // namespace postclock::testing

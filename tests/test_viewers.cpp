@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "BuildConstants.h"
+#include "SimFixture.h"
+
+namespace postclock::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Viewers : public SimFixture {
+ protected:
+  // Moves the program to `relative` under the test folder (spaces and all).
+  void UseApplicationFolder(const std::string& relative) {
+    form.reset();
+    appFolder = folder / relative;
+    fs::create_directories(appFolder / "Data");
+    sim = std::make_unique<sim::SimDesktop>(files, appFolder.string(), kStartMs);
+  }
+  void InstallEditor(fs::perms perms = fs::perms::owner_all) {
+    fs::create_directories(appFolder / "Data" / "Notepad2");
+    std::ofstream(appFolder / "Data/Notepad2/Notepad2") << "#!/bin/sh\n";
+    fs::permissions(appFolder / "Data/Notepad2/Notepad2", perms);
+  }
+  std::string AppPath(const std::string& relative) const { return appFolder.string() + relative; }
+
+  fs::path appFolder = folder;
+};
+
+TEST_F(Viewers, EditorGetsTheWholePathOfTheScheduleOrTheLog) {
+  struct Case {
+    const char* folder;
+    Button Form1::*button;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"plain", &Form1::Command4, "/Data/Scheduled.db"},
+      {"plain", &Form1::Command5, "/Data/Errors.db"},
+      {"My Programs/Post clock", &Form1::Command4, "/Data/Scheduled.db"},
+      {"My Programs/Post clock", &Form1::Command5, "/Data/Errors.db"},
+  };
+  for (const Case& c : cases) {
+    UseApplicationFolder(c.folder);
+    InstallEditor();
+    Boot();
+    (form.get()->*c.button).Click();
+    ASSERT_EQ(sim->started.size(), 1u) << c.folder << c.file;
+    EXPECT_EQ(sim->started[0].program, AppPath("/Data/Notepad2/Notepad2"));
+    EXPECT_EQ(sim->started[0].argument, AppPath(c.file));
+    EXPECT_TRUE(sim->edited.empty());
+  }
+}
+
+TEST_F(Viewers, ScheduledPausesFirstAndErrorsLeavesTheSchedulerRunning) {
+  InstallEditor();
+  Boot();
+  form->Command2.Click();
+  ASSERT_TRUE(form->Timer1.Enabled());
+  form->Command5.Click();
+  EXPECT_TRUE(form->Timer1.Enabled());
+  EXPECT_TRUE(form->Kitt.Enabled());
+  form->Command4.Click();
+  EXPECT_FALSE(form->Timer1.Enabled());
+  EXPECT_FALSE(form->Kitt.Enabled());
+  EXPECT_FALSE(form->Label2.Visible());
+  EXPECT_EQ(form->Label1.BackColour(), kDarkRed);
+  EXPECT_EQ(sim->started.size(), 2u);
+}
+
+// Without the editor in the data folder, the files open in the desktop's text editor; with
+// neither, nothing shows, and "&Scheduled" has paused all the same.
+TEST_F(Viewers, MissingEditorFallsBackToTheDesktopTextEditor) {
+  struct Case {
+    const char* what;
+    bool editorFile;
+    bool textEditor;
+  };
+  const Case cases[] = {
+      {"no editor file", false, true},
+      {"editor not executable", true, true},
+      {"no editor of either kind", false, false},
+  };
+  for (const Case& c : cases) {
+    UseApplicationFolder(c.what);
+    if (c.editorFile) InstallEditor(fs::perms::owner_read | fs::perms::owner_write);
+    sim->hasTextEditor = c.textEditor;
+    Boot();
+    form->Command2.Click();
+    form->Command4.Click();
+    form->Command5.Click();
+    EXPECT_TRUE(sim->started.empty()) << c.what;
+    EXPECT_FALSE(form->Timer1.Enabled()) << c.what;
+    EXPECT_FALSE(form->Kitt.Enabled()) << c.what;
+    EXPECT_EQ(form->Label1.BackColour(), kDarkRed) << c.what;
+    if (c.textEditor) {
+      ASSERT_EQ(sim->edited.size(), 2u) << c.what;
+      EXPECT_EQ(sim->edited[0].target, AppPath("/Data/Scheduled.db"));
+      EXPECT_EQ(sim->edited[1].target, AppPath("/Data/Errors.db"));
+    }
+  }
+}
+
+TEST_F(Viewers, HelpAndConnectOpenTheirPagesForTheWindow) {
+  UseApplicationFolder("with space");
+  Boot();
+  form->Command7.Click();
+  form->Command8.Click();
+  ASSERT_EQ(sim->opened.size(), 2u);
+  EXPECT_EQ(sim->opened[0].target, AppPath("/Data/help.htm"));
+  EXPECT_EQ(sim->opened[1].target, std::string(build::kHomePage));
+  for (const auto& o : sim->opened) EXPECT_EQ(o.owner, sim->kWindowHandle);
+  EXPECT_TRUE(sim->started.empty());
+  EXPECT_FALSE(form->Timer1.Enabled());
+}
+
+}  // namespace
+}  // namespace postclock::testing

@@ -1,6 +1,185 @@
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "app/ClockText.h"
+#include "app/DataPaths.h"
 #include "app/Form1.h"
+#include "app/Trim.h"
+#include "posting/ErrorLog.h"
+#include "scheduler/ScheduleLine.h"
 
 namespace postclock {
-// PLACEHOLDER: being written
-void Form1::Timer1_Timer() {}
+
+namespace {
+
+using scheduler::DueSecond;
+using scheduler::ScanState;
+
+constexpr std::int64_t kCatchUp = ScanState::kCatchUpSeconds;
+
+// The clock text of a real second, by the clock's own rule; made once for each second.
+const ScanState::CachedText& ClockTextOf(ScanState& scan, const platform::Clock& clock, std::int64_t second) {
+  constexpr auto n = static_cast<std::int64_t>(ScanState::kTextCacheSize);
+  auto& slot = scan.texts[static_cast<std::size_t>(((second % n) + n) % n)];
+  if (slot.second != second) {
+    slot.second = second;
+    const auto timeText = clock.TimeText(second);
+    slot.known = timeText.has_value();
+    if (slot.known)
+      slot.text = TickClockText(*timeText);
+    else
+      slot.text.clear();
+  }
+  return slot;
+}
+
+void AddDue(ScanState& scan, std::int64_t second, std::string_view text, bool known) {
+  for (std::size_t i = 0; i < scan.dueCount; ++i)
+    if (scan.due[i].second == second) return;
+  if (scan.dueCount == scan.due.size()) return;
+  DueSecond& d = scan.due[scan.dueCount++];
+  d.second = second;
+  d.text.assign(text);
+  d.known = known;
+  d.served = 0;
+  d.matches = 0;
+}
+
+void RecordMissed(ScanState& scan, std::string_view text, std::string_view link) {
+  if (scan.missedCount == scan.missed.size()) scan.missed.emplace_back();
+  auto& entry = scan.missed[scan.missedCount++];
+  entry.first.assign(text);
+  entry.second.assign(link);
+}
+
+}  // namespace
+
+// Each tick reads the schedule from the top and compares every line with the clock text of
+// each due second: the seconds since the last one compared (up to a minute back, so that a
+// post due during a submission or a late tick still goes out) and earlier seconds whose lines
+// are still waiting. Seconds are counted in real time; only their clock texts repeat or skip
+// when summer time begins or ends.
+void Form1::Timer1_Timer() {
+  // A start pressed during a submission switched this timer on: the post being submitted keeps
+  // its boxes, and what falls due meanwhile waits for the sequence to end.
+  if (Chiudi.Enabled() || Fine.Enabled()) return;
+
+  Text1.SetText({});
+  Text2.SetText({});
+  auto& files = desktop.files;
+  files.CloseAll();
+
+  ScanState& scan = Scan;
+  const platform::Clock& clock = desktop.clock;
+  const std::int64_t now = clock.NowMs() / 1000;
+  const bool running = Kitt.Enabled();
+  const std::string_view shown = TrimSpaces(Text3.Text());
+
+  // The second the clock box shows: usually this one or the one before, further back after a
+  // busy spell that delayed the clock's tick.
+  std::int64_t current = now;
+  bool stray = true;
+  for (std::int64_t s = now; s >= now - kCatchUp; --s) {
+    const auto& t = ClockTextOf(scan, clock, s);
+    if (t.known && t.text == shown) {
+      current = s;
+      stray = false;
+      break;
+    }
+  }
+
+  // The seconds compared for the first time: back to the last one compared while running,
+  // only the shown one otherwise; never more than a minute back.
+  std::int64_t first = running && scan.following ? scan.compared + 1 : std::max(current, scan.compared + 1);
+  if (current < scan.compared - kCatchUp) first = current;  // the system clock was set back
+  first = std::max(first, current - kCatchUp);
+  std::int64_t last = current;
+  if (stray && scan.hasStray && shown == scan.strayText) last = current - 1;
+  const std::size_t carried = scan.dueCount;
+  for (std::int64_t s = first; s <= last; ++s) {
+    if (s == current && stray) {
+      AddDue(scan, s, shown, true);
+    } else {
+      const auto& t = ClockTextOf(scan, clock, s);
+      AddDue(scan, s, t.text, t.known);
+    }
+  }
+  if (scan.dueCount == 0) {
+    scan.following = running;
+    return;
+  }
+
+  // One pass over the file. Of the matching lines, the earliest second's goes out, the
+  // uppermost within a second; a second more than a minute back has its waiting lines logged.
+  if (scan.schedulePath.empty()) scan.schedulePath = DataPath(desktop.window, kScheduleFile);
+  const std::int64_t oldest = current - kCatchUp;
+  scan.missedCount = 0;
+  std::ptrdiff_t best = -1;
+  bool whole = files.OpenInput(scan.schedulePath);
+  while (whole) {
+    const auto atEnd = files.AtEnd();
+    if (!atEnd) whole = false;
+    if (!atEnd || *atEnd) break;
+    // A line that cannot be read ends the pass rather than being tried again and again.
+    if (!files.ReadLine(scan.line)) {
+      whole = false;
+      break;
+    }
+    if (scan.line.empty()) continue;
+    const auto fields = scheduler::SplitScheduleLine(scan.line);
+    for (std::size_t i = 0; i < scan.dueCount; ++i) {
+      DueSecond& d = scan.due[i];
+      if (!d.known || d.text != fields.time) continue;
+      if (d.matches++ < d.served) continue;
+      if (d.second < oldest) {
+        RecordMissed(scan, fields.text, fields.link);
+      } else if (best < 0 || d.second < scan.due[static_cast<std::size_t>(best)].second) {
+        best = static_cast<std::ptrdiff_t>(i);
+        scan.text.assign(fields.text);
+        scan.link.assign(fields.link);
+      }
+    }
+  }
+  files.CloseAll();
+
+  if (!whole) {
+    // A pass that did not see the whole file decides nothing: a line it did not reach may be
+    // due earlier, or still waiting. The new seconds are compared again at the next tick.
+    scan.dueCount = carried;
+    for (std::size_t i = 0; i < scan.dueCount; ++i) scan.due[i].matches = 0;
+    return;
+  }
+
+  if (first <= last) scan.compared = last;
+  scan.following = running;
+  scan.hasStray = stray;
+  scan.strayText.assign(stray ? shown : std::string_view());
+
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < scan.dueCount; ++i) {
+    DueSecond& d = scan.due[i];
+    if (static_cast<std::ptrdiff_t>(i) == best) ++d.served;
+    const bool waiting = d.second >= oldest && d.matches > d.served;
+    d.matches = 0;
+    if (!waiting) continue;
+    if (kept != i) std::swap(scan.due[kept], d);
+    ++kept;
+  }
+  scan.dueCount = kept;
+
+  for (std::size_t i = 0; i < scan.missedCount; ++i)
+    posting::AppendToErrorLog(*this, scan.missed[i].first, scan.missed[i].second);
+
+  if (best < 0) return;
+  Timer1.SetEnabled(false);
+  Text1.SetText(scan.text);
+  Text2.SetText(scan.link);
+  files.CloseAll();
+  Command1_Click();
+  // A rejected post does not stop the scheduler while the display shows Running.
+  if (Kitt.Enabled() && !Chiudi.Enabled()) Timer1.SetEnabled(true);
+}
+
 }  // namespace postclock

@@ -1,0 +1,80 @@
+#include "platform/qt/QtNotifyArea.h"
+
+#include <QString>
+#include <QSystemTrayIcon>
+
+#include <algorithm>
+
+#include "app/Form1.h"
+#include "tray/Module2.h"
+
+namespace postclock::qt {
+
+namespace {
+
+constexpr std::uint32_t kMessageFlag = 1;
+constexpr std::uint32_t kTipFlag = 4;
+
+std::uint32_t MessageOf(QSystemTrayIcon::ActivationReason reason) {
+  switch (reason) {
+    case QSystemTrayIcon::Trigger: return kLeftButtonUp;
+    case QSystemTrayIcon::Context: return kRightButtonUp;
+    case QSystemTrayIcon::DoubleClick: return 515;
+    case QSystemTrayIcon::MiddleClick: return 520;
+    default: return 0;
+  }
+}
+
+QString TipOf(const platform::NotifyIconData& data) {
+  const auto end = std::find(data.szTip.begin(), data.szTip.end(), U'\0');
+  return QString::fromUcs4(data.szTip.data(), static_cast<qsizetype>(end - data.szTip.begin()));
+}
+
+}  // namespace
+
+QtNotifyArea::QtNotifyArea(QIcon icon) : icon_(std::move(icon)) {}
+
+QtNotifyArea::~QtNotifyArea() = default;  // the icons are this object's children
+
+bool QtNotifyArea::Add(const platform::NotifyIconData& data) {
+  const auto key = std::make_pair(data.hWnd, data.uID);
+  if (icons_.count(key) || !QSystemTrayIcon::isSystemTrayAvailable()) return false;
+  auto* icon = new QSystemTrayIcon(icon_, this);
+  if (data.uFlags & kTipFlag) icon->setToolTip(TipOf(data));
+  icons_[key] = {data, icon};
+  if (data.uFlags & kMessageFlag) {
+    connect(icon, &QSystemTrayIcon::activated, this, [this, key](QSystemTrayIcon::ActivationReason reason) {
+      const auto it = icons_.find(key);
+      const std::uint32_t message = MessageOf(reason);
+      if (it == icons_.end() || message == 0 || !onMessage) return;
+      // A copy: the handler may well delete this very icon.
+      const platform::NotifyIconData data = it->second.data;
+      onMessage(data, message);
+    });
+  }
+  icon->show();
+  return true;
+}
+
+bool QtNotifyArea::Delete(const platform::NotifyIconData& data) {
+  const auto it = icons_.find({data.hWnd, data.uID});
+  if (it == icons_.end()) return false;
+  QSystemTrayIcon* icon = it->second.icon;
+  icons_.erase(it);
+  icon->hide();
+  // Not at once: the delete may come from inside this icon's own signal.
+  icon->disconnect(this);
+  icon->deleteLater();
+  return true;
+}
+
+bool QtNotifyArea::Has(std::uint64_t hWnd, std::uint32_t uID) const { return icons_.count({hWnd, uID}) > 0; }
+
+void QtNotifyArea::SendMessagesTo(Form1& form, const platform::Window& window) {
+  onMessage = [&form, &window](const platform::NotifyIconData& data, std::uint32_t message) {
+    if (data.uCallbackMessage != kMouseMove || data.hWnd != window.NativeHandle()) return;
+    form.Form_MouseMove(0, 0, MouseMessageX(message, window.TwipsPerPixelX()), 0);
+  };
+}
+
+}  // namespace postclock::qt

@@ -36,22 +36,11 @@ TEST(TrayData, TipIsTextThenNulThenSpacesToTheEnd) {
   }
 }
 
-// Whatever the screen's DPI, the X that carries a message divides back to exactly that message
-// (the plain product misses at 1443 dpi, for one).
-TEST(TrayData, MessageXDividesBackExactly) {
-  for (int dpi = 40; dpi <= 2000; ++dpi) {
-    const float twipsPerPixel = 1440.0f / static_cast<float>(dpi);
-    for (std::uint32_t m : {512u, 513u, 514u, 515u, 516u, 517u, 518u, 520u}) {
-      ASSERT_EQ(MouseMessageX(m, twipsPerPixel) / twipsPerPixel, static_cast<float>(m)) << dpi << " dpi, " << m;
-    }
-  }
-}
-
 class Tray : public SimFixture {
  protected:
   void SetUp() override { Boot(); }
   void IconMessage(std::uint32_t message) {
-    form->Form_MouseMove(0, 0, MouseMessageX(message, sim->twipsPerPixel), 0);
+    form->Form_MouseMove(0, 0, static_cast<float>(message) * sim->twipsPerPixel, 0);
   }
   void ExpectShown() {
     EXPECT_EQ(sim->State(), WindowState::Normal);

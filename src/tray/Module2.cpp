@@ -1,7 +1,5 @@
 #include "tray/Module2.h"
 
-#include <cmath>
-#include <limits>
 #include <string>
 
 namespace postclock {
@@ -35,18 +33,6 @@ std::u32string DecodeUtf8(std::string_view text) {
 }
 
 }  // namespace
-
-float MouseMessageX(std::uint32_t message, float twipsPerPixel) {
-  const auto m = static_cast<float>(message);
-  float x = m * twipsPerPixel;
-  // Rounding may leave the quotient a step off the whole number; a few steps of x mend it.
-  for (int i = 0; i < 8 && x / twipsPerPixel != m; ++i) {
-    const float towards = x / twipsPerPixel < m ? std::numeric_limits<float>::infinity()
-                                                : -std::numeric_limits<float>::infinity();
-    x = std::nextafter(x, towards);
-  }
-  return x;
-}
 
 void FillTrayData(platform::NotifyIconData& record, std::uint64_t windowHandle, std::uint64_t iconHandle,
                   std::string_view tipText, std::uint32_t callbackMessage) {

@@ -17,10 +17,6 @@ inline constexpr std::uint32_t kRightButtonUp = 517;
 // The window's own mouse-move message, which the icon's events come back as.
 inline constexpr std::uint32_t kMouseMove = 512;
 
-// The X, in twips, of the mouse-move event that carries an icon's mouse message: the message
-// number in pixels, nudged where needed so that X / twipsPerPixel gives the number back exactly.
-float MouseMessageX(std::uint32_t message, float twipsPerPixel);
-
 // Fills `record` for the icon of `windowHandle`: the tip is `tipText` (at most 63 characters
 // of it), one NUL, then spaces to the end of the field. Invalid UTF-8 bytes are taken as the
 // Latin-1 characters of those bytes.

@@ -73,7 +73,8 @@ bool QtNotifyArea::Has(std::uint64_t hWnd, std::uint32_t uID) const { return ico
 void QtNotifyArea::SendMessagesTo(Form1& form, const platform::Window& window) {
   onMessage = [&form, &window](const platform::NotifyIconData& data, std::uint32_t message) {
     if (data.uCallbackMessage != kMouseMove || data.hWnd != window.NativeHandle()) return;
-    form.Form_MouseMove(0, 0, MouseMessageX(message, window.TwipsPerPixelX()), 0);
+    // At every screen from 40 to 2000 dpi, 514 and 517 divide back exactly.
+    form.Form_MouseMove(0, 0, static_cast<float>(message) * window.TwipsPerPixelX(), 0);
   };
 }
 

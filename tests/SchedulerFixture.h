@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "SimFixture.h"
+
+namespace postclock::testing {
+
+// The program with a schedule, started at 12:00:00 with a browser in front that opens every
+// address in a new tab, so that the keys of each submission go out.
+class SchedulerFixture : public SimFixture {
+ protected:
+  static constexpr std::uint64_t kBrowserWindow = 0x1400007;
+  static constexpr const char* kUrl1 = "https://svc.test/share?url=";
+  static constexpr const char* kUrl2 = "&via=pc&u=";
+
+  // The lines of a schedule, each ended by CR LF.
+  static std::string Lines(std::initializer_list<std::string> lines) {
+    std::string out;
+    for (const auto& l : lines) out += l + "\r\n";
+    return out;
+  }
+
+  void BootWith(const std::string& schedule) {
+    WriteData("Url.ini", std::string("\"") + kUrl1 + "\",\"" + kUrl2 + "\"\r\n");
+    WriteData("Scheduled.db", schedule);
+    Boot();
+    sim->focus = platform::FocusInfo{kBrowserWindow, "Start page - Browser"};
+  }
+  void BootAndStart(const std::string& schedule) {
+    BootWith(schedule);
+    form->Command2.Click();
+  }
+
+  // Runs to `ms` after 12:00:00; each address opened comes up in a new browser tab.
+  void RunUntil(std::int64_t ms) {
+    const std::int64_t end = kStartMs + ms;
+    while (sim->NowMs() < end) {
+      sim->RunUntil(std::min(end, sim->NowMs() + 100));
+      if (sim->opened.size() > tabs_) {
+        tabs_ = sim->opened.size();
+        sim->focus = platform::FocusInfo{kBrowserWindow, "Post " + std::to_string(tabs_) + " - Browser"};
+      }
+    }
+  }
+
+  // The post text of each opened address, in order (texts in these tests need no escaping).
+  std::vector<std::string> OpenedTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& o : sim->opened) {
+      const auto from = o.target.find("&text=");
+      const auto to = o.target.find(kUrl2);
+      texts.push_back(from == std::string::npos || to == std::string::npos ? "?" : o.target.substr(from + 6, to - from - 6));
+    }
+    return texts;
+  }
+  // When each address was opened, in ms after 12:00:00.
+  std::vector<std::int64_t> OpenedAt() const {
+    std::vector<std::int64_t> at;
+    for (const auto& o : sim->opened) at.push_back(o.atMs - kStartMs);
+    return at;
+  }
+  // The rejected and missed posts, one "text<TAB>link" per line.
+  std::string ErrorLog() const { return ReadData("Errors.db"); }
+
+ private:
+  std::size_t tabs_ = 0;
+};
+
+}  // namespace postclock::testing

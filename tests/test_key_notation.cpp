@@ -87,6 +87,12 @@ TEST(KeyNotation, AnInvalidTailSpoilsTheWholeString) {
   EXPECT_FALSE(ParseKeyNotation("abc^"));
 }
 
+TEST(KeyNotation, NestingIsBounded) {
+  EXPECT_TRUE(ParseKeyNotation(std::string(64, '(') + "a" + std::string(64, ')')));
+  EXPECT_FALSE(ParseKeyNotation(std::string(65, '(') + "a" + std::string(65, ')')));
+  EXPECT_FALSE(ParseKeyNotation(std::string(100000, '(')));
+}
+
 TEST(KeyNotation, RepeatLimitIsInclusive) {
   const auto parsed = ParseKeyNotation("{a 1000}");
   ASSERT_TRUE(parsed);

@@ -78,6 +78,8 @@ std::optional<std::string> CharKeysym(char32_t c) {
 }
 
 constexpr std::string_view kShift = "Shift_L";
+// Groups nest no deeper than this, so that no string can exhaust the stack.
+constexpr int kMaxNesting = 64;
 
 class Parser {
  public:
@@ -130,9 +132,11 @@ class Parser {
     const char c = text_[pos_];
     if (c == ')' || c == '}') return false;
     if (c == '(') {
+      if (++depth_ > kMaxNesting) return false;
       const std::size_t open = ++pos_;
       if (!Sequence(true) || pos_ == open) return false;  // unclosed or empty
       ++pos_;                                              // the ")"
+      --depth_;
       return true;
     }
     if (c == '{') return Braced();
@@ -207,6 +211,7 @@ class Parser {
   std::size_t pos_ = 0;
   std::vector<KeyAction> out_;
   std::vector<std::string> held_;  // modifiers down now, innermost last
+  int depth_ = 0;                  // groups open now
 };
 
 }  // namespace

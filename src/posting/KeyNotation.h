@@ -27,7 +27,7 @@ namespace postclock::posting {
 //
 // Not valid: an unknown name or more than one character in braces ("{%TAB}"), a brace or
 // parenthesis without its partner, a modifier with nothing after it, a modifier already held,
-// an empty group, a count out of range, text that is not UTF-8.
+// an empty group, groups nested more than 64 deep, a count out of range, text that is not UTF-8.
 inline constexpr int kMaxRepeat = 1000;
 std::optional<std::vector<platform::KeyAction>> ParseKeyNotation(std::string_view keys);
 

@@ -1,0 +1,61 @@
+# Installs the program for the desktop:
+#   <prefix>/lib/postclock/postclock        the program; its data folder lies beside it
+#   <prefix>/lib/postclock/Data/            the sample data, never over the user's own files
+#   <prefix>/bin/postclock                  a symbolic link to the program
+#   <prefix>/share/applications/postclock.desktop
+#   <prefix>/share/icons/hicolor/NxN/apps/postclock.png   (16, 32, 48)
+# The program finds its data through /proc/self/exe, which names the real file behind the link.
+
+set(POSTCLOCK_INSTALL_DIR lib/postclock)
+
+add_executable(postclock_render_icons ${CMAKE_SOURCE_DIR}/data/RenderIcons.cpp ${CMAKE_SOURCE_DIR}/src/platform/qt/AppIcon.cpp)
+target_include_directories(postclock_render_icons PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(postclock_render_icons PRIVATE Qt6::Gui)
+
+set(_icon_dir ${CMAKE_BINARY_DIR}/icons)
+set(_icons ${_icon_dir}/16x16.png ${_icon_dir}/32x32.png ${_icon_dir}/48x48.png)
+add_custom_command(OUTPUT ${_icons}
+  COMMAND postclock_render_icons ${_icon_dir}
+  DEPENDS postclock_render_icons
+  COMMENT "Drawing the icon for the desktop's icon theme"
+  VERBATIM)
+add_custom_target(postclock_icons ALL DEPENDS ${_icons})
+
+install(TARGETS postclock RUNTIME DESTINATION ${POSTCLOCK_INSTALL_DIR})
+foreach(size 16 32 48)
+  install(FILES ${_icon_dir}/${size}x${size}.png DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME postclock.png)
+endforeach()
+
+install(CODE "
+  set(_root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  set(_program \"\${CMAKE_INSTALL_PREFIX}/${POSTCLOCK_INSTALL_DIR}/postclock\")
+
+  # The data folder: the help page is the program's own and is renewed; the settings and the
+  # schedule are the user's once installed and are never replaced.
+  file(GLOB _samples RELATIVE \"${CMAKE_SOURCE_DIR}/Data\" \"${CMAKE_SOURCE_DIR}/Data/*\")
+  foreach(_f IN LISTS _samples)
+    set(_to \"\${_root}/${POSTCLOCK_INSTALL_DIR}/Data/\${_f}\")
+    if(_f STREQUAL \"help.htm\" OR NOT EXISTS \"\${_to}\")
+      message(STATUS \"Installing: \${_to}\")
+      file(COPY \"${CMAKE_SOURCE_DIR}/Data/\${_f}\" DESTINATION \"\${_root}/${POSTCLOCK_INSTALL_DIR}/Data\")
+    else()
+      message(STATUS \"Kept: \${_to}\")
+    endif()
+  endforeach()
+
+  file(MAKE_DIRECTORY \"\${_root}/bin\")
+  file(CREATE_LINK \"../${POSTCLOCK_INSTALL_DIR}/postclock\" \"\${_root}/bin/postclock\" SYMBOLIC)
+  message(STATUS \"Installing: \${_root}/bin/postclock\")
+
+  # Exec holds the program's full path, quoted and escaped as desktop files want it, so the
+  # menu finds it whether or not <prefix>/bin is on the session's PATH.
+  set(_exec \"\${_program}\")
+  string(REPLACE \"\\\\\" \"\\\\\\\\\" _exec \"\${_exec}\")
+  foreach(_c \"\\\"\" \"`\" \"$\")
+    string(REPLACE \"\${_c}\" \"\\\\\\\\\${_c}\" _exec \"\${_exec}\")
+  endforeach()
+  string(REPLACE \"%\" \"%%\" _exec \"\${_exec}\")
+  set(POSTCLOCK_EXEC \"\\\"\${_exec}\\\"\")
+  configure_file(\"${CMAKE_SOURCE_DIR}/data/postclock.desktop.in\" \"\${_root}/share/applications/postclock.desktop\" @ONLY)
+  message(STATUS \"Installing: \${_root}/share/applications/postclock.desktop\")
+")

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "SchedulerFixture.h"
+
+namespace postclock::testing {
+namespace {
+
+using Times = std::vector<std::int64_t>;
+using Texts = std::vector<std::string>;
+
+const std::string kTooLong(141, 'x');
+constexpr std::int64_t kNoon = 1'781'870'400'000;  // 2026-06-19 12:00:00 UTC
+
+class Scanner : public SchedulerFixture {};
+
+TEST_F(Scanner, RoadOfOnePostAndTheOneDueDuringItsSubmission) {
+  BootAndStart(Lines({"12:00:05---Hello---https://a.test/p", "12:00:08---Three seconds later---g"}));
+
+  RunUntil(4999);
+  EXPECT_TRUE(sim->opened.empty());
+  RunUntil(5000);
+  ASSERT_EQ(sim->opened.size(), 1u);
+  EXPECT_EQ(sim->opened[0].target, std::string(kUrl1) + "https%3A%2F%2Fa.test%2Fp&text=Hello" + kUrl2 + "https%3A%2F%2Fa.test%2Fp");
+  EXPECT_FALSE(form->Timer1.Enabled());
+  EXPECT_TRUE(form->Kitt.Enabled()) << "the light sweeps on through the submission";
+  EXPECT_EQ(files.AtEnd(), std::nullopt) << "the schedule was closed";
+
+  RunUntil(10000);
+  ASSERT_EQ(sim->sent.size(), 3u);  // Tab, Enter, tilde; "{%TAB}" sends nothing
+  for (const auto& s : sim->sent) EXPECT_EQ(s.atMs, kStartMs + 10000);
+
+  RunUntil(14999);
+  EXPECT_FALSE(form->Timer1.Enabled());
+  RunUntil(15000);
+  ASSERT_EQ(sim->sent.size(), 4u);  // Ctrl+W
+  EXPECT_EQ(sim->sent[3].atMs, kStartMs + 15000);
+  EXPECT_TRUE(form->Timer1.Enabled());
+
+  // The next scan, 11 s after the match, serves the post that fell due meanwhile.
+  RunUntil(15999);
+  EXPECT_EQ(sim->opened.size(), 1u);
+  EXPECT_EQ(form->Text1.Text(), "Hello");
+  RunUntil(60000);
+  EXPECT_EQ(OpenedTexts(), (Texts{"Hello", "Three%20seconds%20later"}));
+  EXPECT_EQ(OpenedAt(), (Times{5000, 16000}));
+  EXPECT_EQ(sim->sent.size(), 8u);
+  EXPECT_EQ(ErrorLog(), "");
+}
+
+TEST_F(Scanner, LateTickStillServesTheSecondItSkipped) {
+  BootAndStart(Lines({"12:00:03---Skipped---l"}));
+  std::set<std::string> shown;
+  form->Text3.SetObserver([&](Property) { shown.insert(form->Text3.Text()); });
+
+  RunUntil(2500);
+  sim->Stall(2000);  // busy from 2.5 s to 4.5 s: the clock jumps from 12:00:02 to 12:00:04
+  RunUntil(10000);
+  EXPECT_FALSE(shown.count("12:00:03"));
+  EXPECT_TRUE(shown.count("12:00:04"));
+  EXPECT_EQ(OpenedTexts(), (Texts{"Skipped"}));
+  EXPECT_EQ(OpenedAt(), (Times{4500}));
+}
+
+TEST_F(Scanner, PostsDueInOneSecondGoOutOneAfterAnotherInFileOrder) {
+  BootAndStart(Lines({"12:00:05---One---l", "11:00:00---Other---l", "12:00:05---Two---l", "12:00:05---Three---l"}));
+  RunUntil(120000);
+  EXPECT_EQ(OpenedTexts(), (Texts{"One", "Two", "Three"}));
+  EXPECT_EQ(OpenedAt(), (Times{5000, 16000, 27000}));
+  EXPECT_EQ(ErrorLog(), "");
+}
+
+TEST_F(Scanner, PostsThatCannotStartWithinAMinuteAreLoggedAsMissed) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 7; ++i) lines.push_back("12:00:05---P" + std::to_string(i) + "---l" + std::to_string(i));
+  std::string schedule;
+  for (const auto& l : lines) schedule += l + "\r\n";
+  BootAndStart(schedule);
+
+  RunUntil(70999);
+  EXPECT_EQ(OpenedAt(), (Times{5000, 16000, 27000, 38000, 49000, 60000}));
+  EXPECT_EQ(ErrorLog(), "");
+  RunUntil(71000);  // the first tick after the sixth submission: 12:00:05 is now 66 s back
+  EXPECT_EQ(ErrorLog(), "P7\tl7\r\n");
+
+  RunUntil(300000);
+  EXPECT_EQ(OpenedTexts(), (Texts{"P1", "P2", "P3", "P4", "P5", "P6"}));
+  EXPECT_EQ(ErrorLog(), "P7\tl7\r\n");
+}
+
+TEST_F(Scanner, NothingDueWhilePausedIsServedOrLogged) {
+  BootAndStart(Lines({"12:00:10---While paused---l", "12:00:19---Also paused---l", "12:00:30---After---l"}));
+  RunUntil(8000);
+  form->Command3.Click();
+  RunUntil(20000);
+  form->Command2.Click();
+  RunUntil(200000);
+  EXPECT_EQ(OpenedTexts(), (Texts{"After"}));
+  EXPECT_EQ(OpenedAt(), (Times{30000}));
+  EXPECT_EQ(ErrorLog(), "");
+}
+
+TEST_F(Scanner, CatchUpBeginsAtTheSecondOfTheStart) {
+  BootWith(Lines({"11:59:59---Before---l", "12:00:00---At start---l"}));
+  sim->RunFor(500);
+  form->Command2.Click();
+  RunUntil(100000);
+  EXPECT_EQ(OpenedTexts(), (Texts{"At%20start"}));
+  EXPECT_EQ(OpenedAt(), (Times{1500}));
+}
+
+TEST_F(Scanner, StartPressedDuringASubmissionStartsNoOtherPostWithinIt) {
+  BootAndStart(Lines({"12:00:03---A---l", "12:00:08---B---l"}));
+  RunUntil(6000);
+  form->Command2.Click();  // the display already shows Running; this switches Timer1 on
+  RunUntil(60000);
+  EXPECT_EQ(OpenedTexts(), (Texts{"A", "B"}));
+  EXPECT_EQ(OpenedAt(), (Times{3000, 14000}));  // A's Ctrl+W at 13 s
+}
+
+TEST_F(Scanner, RejectedPostIsLoggedOnceAndScanningGoesOn) {
+  BootAndStart(Lines({"12:00:05---" + kTooLong + "---long", "12:00:20---Next---l"}));
+  RunUntil(5000);
+  EXPECT_EQ(ErrorLog(), kTooLong + "\tlong\r\n");
+  EXPECT_TRUE(form->Timer1.Enabled());
+  form->Timer1_Timer();  // a second tick while the clock still shows 12:00:05
+  RunUntil(60000);
+  EXPECT_EQ(ErrorLog(), kTooLong + "\tlong\r\n");
+  EXPECT_EQ(OpenedTexts(), (Texts{"Next"}));
+  EXPECT_EQ(OpenedAt(), (Times{20000}));
+}
+
+TEST_F(Scanner, OverLongPostInTheBacklogIsLoggedAndTheNextGoesOut) {
+  BootAndStart(Lines({"12:00:05---A---l", "12:00:07---" + kTooLong + "---long", "12:00:09---B---l"}));
+  RunUntil(120000);
+  EXPECT_EQ(OpenedTexts(), (Texts{"A", "B"}));
+  EXPECT_EQ(OpenedAt(), (Times{5000, 17000}));  // the long one was rejected at the 16 s tick
+  EXPECT_EQ(ErrorLog(), kTooLong + "\tlong\r\n");
+}
+
+TEST_F(Scanner, ScheduleMissingForAWhileLosesNothingDueMeanwhile) {
+  BootAndStart("");
+  std::filesystem::remove(folder / "Data" / "Scheduled.db");
+  RunUntil(6000);
+  WriteData("Scheduled.db", Lines({"12:00:03---Saved late---l"}));
+  RunUntil(30000);
+  EXPECT_EQ(OpenedTexts(), (Texts{"Saved%20late"}));
+  EXPECT_EQ(OpenedAt(), (Times{7000}));
+}
+
+// The local time as a model of summer time: `offsetBefore` seconds ahead of UTC until the real
+// second `changeAt`, `offsetAfter` from then on.
+std::function<std::optional<std::string>(std::int64_t)> LocalClock(std::int64_t changeAt, int offsetBefore,
+                                                                   int offsetAfter) {
+  return [=](std::int64_t second) -> std::optional<std::string> {
+    const std::time_t t = static_cast<std::time_t>(second + (second < changeAt ? offsetBefore : offsetAfter));
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%H:%M:%S", &tm);
+    return std::string(buf);
+  };
+}
+
+TEST_F(Scanner, ChangeToSummerTimeServesNothingOfTheSkippedHour) {
+  // 13:00:09 is followed by 14:00:10.
+  sim->timeText = LocalClock(kStartMs / 1000 + 10, 3600, 7200);
+  BootAndStart(Lines({"13:00:08---Before---l", "13:30:00---Skipped hour---l", "14:00:05---Skipped too---l",
+                      "14:00:12---After---l"}));
+  ASSERT_EQ(form->Text3.Text(), "13:00:00");
+  RunUntil(180000);
+  EXPECT_EQ(OpenedTexts(), (Texts{"Before", "After"}));
+  EXPECT_EQ(OpenedAt(), (Times{8000, 19000}));  // After fell due during Before's submission
+  EXPECT_EQ(ErrorLog(), "");
+}
+
+TEST_F(Scanner, ChangeBackServesTheRepeatedHourAtEachPass) {
+  // 15:00:04 is followed by 14:00:05, an hour and five seconds after the start.
+  sim->timeText = LocalClock(kStartMs / 1000 + 3605, 7200, 3600);
+  BootAndStart(Lines({"14:00:02---Once---l", "14:00:30---Twice---l"}));
+  ASSERT_EQ(form->Text3.Text(), "14:00:00");
+  RunUntil(3700000);
+  EXPECT_EQ(OpenedTexts(), (Texts{"Once", "Twice", "Twice"}));
+  EXPECT_EQ(OpenedAt(), (Times{2000, 30000, 3630000}));
+}
+
+// Text files whose schedule reads its lines, then fails to read while the end-of-file test
+// still says there is more (a device error, say).
+class FailingSchedule : public platform::TextFiles {
+ public:
+  std::vector<std::string> lines;
+  bool failing = true;
+  std::size_t readableBeforeFailure = 1;
+  int opens = 0, reads = 0;
+
+  bool OpenInput(const std::string& path) override {
+    if (open_ || !path.ends_with("/Data/Scheduled.db")) return false;
+    open_ = true;
+    next_ = 0;
+    ++opens;
+    return true;
+  }
+  bool OpenAppend(const std::string&) override { return false; }
+  std::optional<bool> AtEnd() override {
+    if (!open_) return std::nullopt;
+    return !failing && next_ >= lines.size();
+  }
+  bool ReadLine(std::string& line) override {
+    ++reads;
+    if (!open_ || next_ >= lines.size() || (failing && next_ >= readableBeforeFailure)) return false;
+    line = lines[next_++];
+    return true;
+  }
+  int ReadTwoFields(std::string&, std::string&) override { return 0; }
+  bool PrintLine(std::string_view) override { return false; }
+  void CloseAll() override { open_ = false; }
+
+ private:
+  bool open_ = false;
+  std::size_t next_ = 0;
+};
+
+TEST(ScannerReadFailure, EndsThePassAndDecidesNothingUntilTheFileReadsAgain) {
+  FailingSchedule failing;
+  failing.lines = {"12:00:02---Early---e", "12:00:30---Later---l"};
+  sim::SimDesktop sim(failing, "/nonexistent/app", kNoon);
+  Form1 form(sim.desktop());
+  sim.Boot(form);
+  form.Command2.Click();
+
+  sim.RunFor(5000);
+  EXPECT_EQ(failing.opens, 5);
+  EXPECT_EQ(failing.reads, 2 * 5) << "one line, then the failing read, at each tick";
+  EXPECT_TRUE(sim.opened.empty()) << "a pass cut short cannot tell which post is due first";
+  EXPECT_TRUE(form.Timer1.Enabled());
+
+  failing.failing = false;
+  sim.RunFor(1000);
+  ASSERT_EQ(sim.opened.size(), 1u);
+  EXPECT_EQ(sim.opened[0].atMs, kNoon + 6000);
+  EXPECT_EQ(form.Text1.Text(), "Early");
+}
+
+}  // namespace
+}  // namespace postclock::testing

@@ -106,6 +106,34 @@ TEST_F(Scanner, NothingDueWhilePausedIsServedOrLogged) {
   EXPECT_EQ(ErrorLog(), "");
 }
 
+// Three posts due at 12:00:05; pause during the first one's submission and start again later.
+// What was waiting at the pause goes out after the start while less than a minute late, and
+// is logged as missed after that.
+class WaitingAtAPause : public SchedulerFixture {
+ protected:
+  void PauseAndStartAgainAt(std::int64_t ms) {
+    BootAndStart(Lines({"12:00:05---A---l", "12:00:05---B---l", "12:00:05---C---l"}));
+    RunUntil(8000);
+    form->Command3.Click();
+    RunUntil(ms);
+    form->Command2.Click();
+    RunUntil(ms + 60000);
+  }
+};
+
+TEST_F(WaitingAtAPause, GoesOutAfterAStartWithinAMinute) {
+  PauseAndStartAgainAt(20000);
+  EXPECT_EQ(OpenedTexts(), (Texts{"A", "B", "C"}));
+  EXPECT_EQ(OpenedAt(), (Times{5000, 21000, 32000}));
+  EXPECT_EQ(ErrorLog(), "");
+}
+
+TEST_F(WaitingAtAPause, IsLoggedAsMissedAtTheFirstTickOfALaterStart) {
+  PauseAndStartAgainAt(100000);
+  EXPECT_EQ(OpenedTexts(), (Texts{"A"}));
+  EXPECT_EQ(ErrorLog(), "B\tl\r\nC\tl\r\n");
+}
+
 TEST_F(Scanner, CatchUpBeginsAtTheSecondOfTheStart) {
   BootWith(Lines({"11:59:59---Before---l", "12:00:00---At start---l"}));
   sim->RunFor(500);

@@ -1,2 +1,34 @@
-// PLACEHOLDER: the Qt front end is being written.
-int main() { return 0; }
+#include <QApplication>
+
+#include "app/Form1.h"
+#include "platform/Desktop.h"
+#include "platform/posix/PosixClock.h"
+#include "platform/posix/PosixShell.h"
+#include "platform/posix/PosixTextFiles.h"
+#include "platform/qt/AppIcon.h"
+#include "platform/qt/QtNotifyArea.h"
+#include "platform/qt/QtWindow.h"
+#include "platform/x11/XdoKeyboard.h"
+
+using namespace postclock;
+
+int main(int argc, char** argv) {
+  // Also sets the C locale from the environment, which the clock's time format comes from.
+  QApplication app(argc, argv);
+
+  qt::QtWindow window;
+  posix::PosixClock clock;
+  posix::PosixTextFiles files;
+  posix::PosixShell shell;
+  x11::XdoKeyboard keyboard;
+  qt::QtNotifyArea notifyArea(qt::AppIcon());
+  platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea};
+
+  Form1 form(desktop);
+  notifyArea.SendMessagesTo(form, window);
+  window.Attach(form);
+  form.Form_Load();
+  // The first show raises the first resize event, which gives the window its size.
+  window.show();
+  return app.exec();
+}

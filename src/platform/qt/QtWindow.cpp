@@ -1,0 +1,343 @@
+#include "platform/qt/QtWindow.h"
+
+#include <unistd.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "BuildConstants.h"
+#include "app/Form1.h"
+#include "platform/qt/AppIcon.h"
+
+namespace postclock::qt {
+
+namespace {
+
+// The design's border: 60 twips each side, 450 twips of title bar and upper border.
+constexpr Twips kFrameWidth = 120;
+constexpr Twips kFrameHeight = 510;
+
+QColor ToQColor(Colour c) { return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff); }
+
+QString ToQString(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QFont Arial(double points) {
+  QFont font(QStringLiteral("Arial"));
+  font.setPointSizeF(points);
+  font.setWeight(QFont::Normal);
+  return font;
+}
+
+// The folder of the program file as the kernel knows it, byte for byte.
+std::string ProgramFolder() {
+  std::string path(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= path.size())
+    return QCoreApplication::applicationDirPath().toStdString();
+  path.resize(static_cast<std::size_t>(n));
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+int MouseButtons(Qt::MouseButtons b) {
+  return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
+}
+
+int ShiftState(Qt::KeyboardModifiers m) {
+  return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+
+}  // namespace
+
+struct QtWindow::Mirror {
+  Control* control;
+  QWidget* widget;
+  Label* label = nullptr;
+  TextBox* textBox = nullptr;
+  Button* button = nullptr;
+};
+
+QtWindow::QtWindow() : icon_(AppIcon()), applicationFolder_(ProgramFolder()) {
+  setWindowTitle(QString::fromUtf8(build::kTitleLine));
+  setWindowIcon(icon_);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, ToQColor(kLightGrey));
+  setPalette(pal);
+  setAutoFillBackground(true);
+  setMouseTracking(true);
+}
+
+QtWindow::~QtWindow() = default;
+
+void QtWindow::Attach(Form1& form) {
+  form_ = &form;
+  // Created as the canvas; the first resize event cuts the strip from it.
+  setFixedSize(PixelsX(kCanvasWidth), PixelsY(kCanvasHeight));
+
+  const auto strip = form.StripButtons();
+  // The controls by kind; the form lists them all, in the order they are drawn, in AllControls.
+  const std::array<Label*, 3> labels{&form.Label1, &form.Label2, &form.La};
+  const std::array<TextBox*, 5> boxes{&form.Text3, &form.Text1, &form.Text2, &form.URL1, &form.URL2};
+  const std::array<Button*, 8> buttons{&form.Command8, &form.Command7, &form.Command4, &form.Command5,
+                                       &form.Command6, &form.Command3, &form.Command2, &form.Command1};
+  auto find = [](const auto& list, Control* c) {
+    const auto it = std::find(list.begin(), list.end(), c);
+    return it == list.end() ? nullptr : *it;
+  };
+  for (Control* c : form.AllControls()) {
+    auto m = std::make_unique<Mirror>();
+    m->control = c;
+    if (Label* label = find(labels, c)) {
+      auto* w = new QLabel(this);
+      w->setTextFormat(Qt::PlainText);
+      w->setAutoFillBackground(true);
+      m->label = label;
+      m->widget = w;
+    } else if (TextBox* box = find(boxes, c)) {
+      auto* w = new QLineEdit(this);
+      // The program alone writes its boxes; a user may still select and copy their text.
+      w->setReadOnly(true);
+      m->textBox = box;
+      m->widget = w;
+    } else if (Button* button = find(buttons, c)) {
+      auto* w = new QPushButton(ToQString(button->Caption()), this);
+      // Enter clicks the focused button, as Space does.
+      w->setAutoDefault(true);
+      QObject::connect(w, &QPushButton::clicked, [button] { button->Click(); });
+      if (std::find(strip.begin(), strip.end(), button) != strip.end()) {
+        w->setFont(Arial(9.75));
+        w->setCursor(Qt::PointingHandCursor);
+      }
+      m->button = button;
+      m->widget = w;
+    } else {
+      continue;
+    }
+    m->widget->setObjectName(ToQString(c->Name()));
+    m->widget->setGeometry(PixelsX(c->Left()), PixelsY(c->Top()), PixelsX(c->Width()), PixelsY(c->Height()));
+    for (Property p : {Property::Text, Property::Caption, Property::BackColour, Property::Visible, Property::Enabled})
+      MirrorProperty(*m, p);
+    const Mirror* raw = m.get();
+    c->SetObserver([this, raw](Property p) { MirrorProperty(*raw, p); });
+    mirrors_.push_back(std::move(m));
+  }
+
+  // Per-control looks that the form does not carry.
+  auto boxWidget = [this](const TextBox& box) -> QLineEdit* {
+    for (auto& m : mirrors_)
+      if (m->textBox == &box) return static_cast<QLineEdit*>(m->widget);
+    return nullptr;
+  };
+  auto textColours = [](QLineEdit* w, Colour text, const Colour* base) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Text, ToQColor(text));
+    if (base) pal.setColor(QPalette::Base, ToQColor(*base));
+    w->setPalette(pal);
+  };
+  QLineEdit* clock = boxWidget(form.Text3);
+  clock->setFont(Arial(14.25));
+  clock->setAlignment(Qt::AlignCenter);
+  textColours(clock, kNavy, &kLightGrey);
+  textColours(boxWidget(form.Text1), kNavy, nullptr);
+  textColours(boxWidget(form.Text2), kGreen, nullptr);
+
+  // The moving light is drawn over the bar.
+  for (auto& m : mirrors_)
+    if (m->label == &form.Label2) m->widget->raise();
+
+  // Keyboard focus in the order of the tab indexes.
+  std::vector<QWidget*> order;
+  std::vector<const Mirror*> sorted;
+  for (auto& m : mirrors_) sorted.push_back(m.get());
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const Mirror* a, const Mirror* b) { return a->control->TabIndex() < b->control->TabIndex(); });
+  for (const Mirror* m : sorted)
+    if (m->widget->focusPolicy() & Qt::TabFocus) order.push_back(m->widget);
+  for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+
+  for (Timer* t : form.AllTimers()) tickDrivers_.push_back(std::make_unique<TickDriver>(*t));
+}
+
+void QtWindow::MirrorProperty(const Mirror& m, Property p) {
+  switch (p) {
+    case Property::Text:
+      if (m.textBox) static_cast<QLineEdit*>(m.widget)->setText(ToQString(m.textBox->Text()));
+      break;
+    case Property::Caption:
+      if (m.label) static_cast<QLabel*>(m.widget)->setText(ToQString(m.label->Caption()));
+      break;
+    case Property::BackColour:
+      if (m.label) {
+        QPalette pal = m.widget->palette();
+        pal.setColor(QPalette::Window, ToQColor(m.label->BackColour()));
+        m.widget->setPalette(pal);
+      }
+      break;
+    case Property::Visible:
+      m.widget->setVisible(m.control->Visible());
+      break;
+    case Property::Left:
+      m.widget->move(PixelsX(m.control->Left()), m.widget->y());
+      break;
+    case Property::Enabled:
+      if (m.button) m.widget->setEnabled(m.button->Enabled());
+      break;
+  }
+}
+
+float QtWindow::TwipsPerPixelX() const { return 1440.0f / static_cast<float>(logicalDpiX()); }
+float QtWindow::TwipsPerPixelY() const { return 1440.0f / static_cast<float>(logicalDpiY()); }
+int QtWindow::PixelsX(Twips t) const { return static_cast<int>(std::lround(t / TwipsPerPixelX())); }
+int QtWindow::PixelsY(Twips t) const { return static_cast<int>(std::lround(t / TwipsPerPixelY())); }
+
+Twips QtWindow::OuterWidth() const { return static_cast<Twips>(width()) * TwipsPerPixelX() + kFrameWidth; }
+Twips QtWindow::OuterHeight() const { return static_cast<Twips>(height()) * TwipsPerPixelY() + kFrameHeight; }
+
+// The client area keeps the size the design gave it inside its own border, whatever frame the
+// window manager draws, so no title bar cuts off the row of buttons.
+bool QtWindow::SetOuterWidth(Twips width) {
+  if (State() != platform::WindowState::Normal) return false;
+  const int px = std::max(1, PixelsX(width - kFrameWidth));
+  if (px == this->width()) return true;
+  return ApplyClientSize(px, this->height());
+}
+
+bool QtWindow::SetOuterHeight(Twips height) {
+  if (State() != platform::WindowState::Normal) return false;
+  const int px = std::max(1, PixelsY(height - kFrameHeight));
+  if (px == this->height()) return true;
+  return ApplyClientSize(this->width(), px);
+}
+
+bool QtWindow::ApplyClientSize(int width, int height) {
+  const QSize before = size();
+  ++ownChanges_;
+  // The limits alone do not shrink a window that the window system made larger.
+  setFixedSize(width, height);
+  resize(width, height);
+  --ownChanges_;
+  // Nothing changed, nothing to tell; this also ends the nesting if the size would not take.
+  if (size() == before) return false;
+  RaiseResize();
+  return true;
+}
+
+platform::WindowState QtWindow::State() const {
+  const Qt::WindowStates s = windowState();
+  if (s & Qt::WindowMinimized) return platform::WindowState::Minimized;
+  if (s & (Qt::WindowMaximized | Qt::WindowFullScreen)) return platform::WindowState::Maximized;
+  return platform::WindowState::Normal;
+}
+
+void QtWindow::SetState(platform::WindowState state) {
+  if (state == State()) return;
+  ++ownChanges_;
+  if (isVisible()) {
+    // showNormal, not show: only it brings a minimised window back.
+    switch (state) {
+      case platform::WindowState::Normal: showNormal(); break;
+      case platform::WindowState::Minimized: showMinimized(); break;
+      case platform::WindowState::Maximized: showMaximized(); break;
+    }
+  } else {
+    // A hidden window takes the state with it when it is next shown.
+    static constexpr std::array<Qt::WindowState, 3> kStates{Qt::WindowNoState, Qt::WindowMinimized,
+                                                            Qt::WindowMaximized};
+    setWindowState(kStates[static_cast<std::size_t>(state)]);
+  }
+  --ownChanges_;
+  lastState_ = State();
+  RaiseResize();
+}
+
+std::uint64_t QtWindow::NativeHandle() const { return static_cast<std::uint64_t>(winId()); }
+
+std::uint64_t QtWindow::IconHandle() const { return static_cast<std::uint64_t>(icon_.cacheKey()); }
+
+void QtWindow::RaiseResize() {
+  if (form_) form_->Form_Resize();
+}
+
+void QtWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  // The first resize event comes before the window reaches the screen, so the window manager
+  // sees the strip and never the canvas.
+  RaiseResize();
+  CentreOnScreen();
+  for (auto& m : mirrors_)
+    if (form_ && m->button == &form_->Command8) m->widget->setFocus();
+}
+
+// Centres the frame. Until the window manager has framed the window its margins are unknown,
+// and the client area is centred instead.
+void QtWindow::CentreOnScreen() {
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!s) return;
+  const QRect area = s->geometry();
+  QWindow* native = windowHandle();
+  const QMargins m = native ? native->frameMargins() : QMargins();
+  const QSize frame = size().grownBy(m);
+  const QPoint client(area.x() + (area.width() - frame.width()) / 2 + m.left(),
+                      area.y() + (area.height() - frame.height()) / 2 + m.top());
+  // Once framed, the client's own position, whatever Qt last heard of the frame's.
+  if (native && !m.isNull())
+    native->setPosition(client);
+  else
+    move(client);
+}
+
+bool QtWindow::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  // The frame's size is known once the window manager has put the window in it and handed it
+  // the focus; earlier moves may still be overtaken by the manager's own placement.
+  if (event->type() == QEvent::WindowActivate && !centredWithFrame_ && windowHandle() &&
+      !windowHandle()->frameMargins().isNull()) {
+    centredWithFrame_ = true;
+    CentreOnScreen();
+  }
+  return handled;
+}
+
+void QtWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // Sizes the window system imposes; the ones the program makes raise the event themselves.
+  if (event->spontaneous() && ownChanges_ == 0 && event->size() != event->oldSize()) RaiseResize();
+}
+
+void QtWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || ownChanges_ != 0) return;
+  if (State() == lastState_) return;
+  lastState_ = State();
+  RaiseResize();
+}
+
+void QtWindow::mouseMoveEvent(QMouseEvent* event) {
+  QWidget::mouseMoveEvent(event);
+  if (!form_) return;
+  const QPointF at = event->position();
+  form_->Form_MouseMove(MouseButtons(event->buttons()), ShiftState(event->modifiers()),
+                        static_cast<float>(at.x()) * TwipsPerPixelX(), static_cast<float>(at.y()) * TwipsPerPixelY());
+}
+
+void QtWindow::closeEvent(QCloseEvent* event) {
+  // Closing the window ends the program, whether or not a tray icon is there.
+  event->accept();
+  QCoreApplication::quit();
+}
+
+}  // namespace postclock::qt

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QIcon>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Window.h"
+#include "platform/qt/TickDriver.h"
+
+namespace postclock {
+class Form1;
+}
+
+namespace postclock::qt {
+
+// The program's window on a Qt desktop. It mirrors the form's controls into widgets, drives the
+// form's timers, and hands clicks, resizes, state changes and mouse moves to the form's
+// procedures. It keeps no state of the program's own.
+class QtWindow : public QWidget, public platform::Window {
+ public:
+  QtWindow();
+  ~QtWindow() override;
+
+  // Builds the widgets and timers for `form`. Call once, before the form's load event, so
+  // that everything the load event writes shows.
+  void Attach(Form1& form);
+
+  bool SetOuterWidth(Twips width) override;
+  bool SetOuterHeight(Twips height) override;
+  Twips OuterWidth() const override;
+  Twips OuterHeight() const override;
+  platform::WindowState State() const override;
+  void SetState(platform::WindowState state) override;
+  bool IsVisible() const override { return isVisible(); }
+  void Hide() override { hide(); }
+  void Show() override { show(); }
+  std::uint64_t NativeHandle() const override;
+  std::uint64_t IconHandle() const override;
+  float TwipsPerPixelX() const override;
+  std::string ApplicationFolder() const override { return applicationFolder_; }
+
+  float TwipsPerPixelY() const;
+  // Twips to pixels at the screen's DPI, across and down.
+  int PixelsX(Twips t) const;
+  int PixelsY(Twips t) const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  struct Mirror;
+  bool ApplyClientSize(int width, int height);
+  void RaiseResize();
+  void CentreOnScreen();
+  void MirrorProperty(const Mirror& m, Property p);
+
+  Form1* form_ = nullptr;
+  QIcon icon_;
+  std::string applicationFolder_;
+  std::vector<std::unique_ptr<Mirror>> mirrors_;
+  std::vector<std::unique_ptr<TickDriver>> tickDrivers_;
+  platform::WindowState lastState_ = platform::WindowState::Normal;
+  int ownChanges_ = 0;  // size or state changes of our own in progress
+  bool shown_ = false;
+  bool centredWithFrame_ = false;
+};
+
+}  // namespace postclock::qt

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/Keyboard.h"
+
+struct xdo;  // libxdo's context; its headers stay inside XdoKeyboard.cpp
+
+namespace postclock::x11 {
+
+// Keystrokes through XTest (libxdo) to whichever window has the keyboard focus on the X display
+// named by DISPLAY: XTest events are the user's own, which browsers accept, where events sent to
+// a window are marked synthetic and ignored. Modifier keys the user holds are released for the
+// injection and pressed again after it. The display is opened at the first use.
+class XdoKeyboard final : public platform::Keyboard {
+ public:
+  XdoKeyboard() = default;
+  ~XdoKeyboard() override;
+  XdoKeyboard(const XdoKeyboard&) = delete;
+  XdoKeyboard& operator=(const XdoKeyboard&) = delete;
+
+  // False, with nothing sent, when the display is not there or a key name is no keysym.
+  bool Send(const std::vector<platform::KeyAction>& actions) override;
+  // The top-level window that holds the focus, with its title; window 0 when no window has the
+  // focus; nullopt when the display cannot be reached or the window went away meanwhile.
+  std::optional<platform::FocusInfo> Focused() override;
+
+ private:
+  xdo* Context();
+
+  xdo* xdo_ = nullptr;
+  bool opened_ = false;
+};
+
+}  // namespace postclock::x11

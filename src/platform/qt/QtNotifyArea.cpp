@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -44,12 +45,16 @@ bool QtNotifyArea::Add(const platform::NotifyIconData& data) {
   icons_[key] = {data, icon};
   if (data.uFlags & kMessageFlag) {
     connect(icon, &QSystemTrayIcon::activated, this, [this, key](QSystemTrayIcon::ActivationReason reason) {
-      const auto it = icons_.find(key);
       const std::uint32_t message = MessageOf(reason);
-      if (it == icons_.end() || message == 0 || !onMessage) return;
-      // A copy: the handler may well delete this very icon.
-      const platform::NotifyIconData data = it->second.data;
-      onMessage(data, message);
+      if (message == 0) return;
+      // Handed on after the icon's own mouse event has returned: the handler may well take
+      // this very icon away, and Qt must not be inside its event when it goes.
+      QTimer::singleShot(0, this, [this, key, message] {
+        const auto it = icons_.find(key);
+        if (it == icons_.end() || !onMessage) return;
+        const platform::NotifyIconData data = it->second.data;
+        onMessage(data, message);
+      });
     });
   }
   icon->show();

@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh [--test]   (--test adds the end-to-end test tools)
 set -euo pipefail
 build_pkgs=(build-essential cmake pkg-config qt6-base-dev libgl-dev libxdo-dev libxtst-dev libx11-dev
-            libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-liberation xdg-utils)
+            libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-liberation xdg-utils file)
 test_pkgs=(xvfb openbox trayer xdotool x11-utils xdg-utils imagemagick xclip chromium python3)
 want=("${build_pkgs[@]}")
 [ "${1:-}" = "--test" ] && want+=("${test_pkgs[@]}")

@@ -1,0 +1,225 @@
+#!/usr/bin/env bash
+# Publishing through a real browser: chromium, chosen in the XDG default-application settings,
+# shows a compose page served on 127.0.0.1, and the program submits each post by its keys. One
+# run of the program, started with a mouse click on ">", goes through:
+#  (a) a post whose text holds "&", "#", "+", "%", "~" and accented letters reaches the server
+#      exactly as written (its link holds "&text=" and "#" as well), and Ctrl+W closes its tab;
+#  (c) a post due three seconds after it, within its submission, goes out next;
+#  (b) a 141-character post due meanwhile lands in Errors.db after the lines already there, and
+#      the post after it still goes out;
+#  (d) a pause pressed during that post's submission holds: the next due post is never opened,
+#      nothing is logged for it, and the status bar stays dark red.
+# Usage: test_publish.sh PATH_TO_postclock
+source "$(dirname "$0")/lib.sh"
+e2e_setup "${1:-}"
+for tool in chromium xdg-open stdbuf convert python3; do
+  command -v "$tool" >/dev/null || e2e_fail "$tool is missing (scripts/install-deps.sh --test)"
+done
+
+# Browser processes are started by xdg-open on the program's behalf, not by this script: the
+# handler records each id, and they are ended, by id, before everything else.
+profile="$E2E_TMP/browser-profile"
+browser_pids="$E2E_TMP/browser.pids"
+# Ids of the processes whose command line names this test's browser profile.
+profile_processes() {
+  local dir pid
+  for dir in /proc/[0-9]*; do
+    pid=${dir#/proc/}
+    { tr '\0' ' ' <"$dir/cmdline"; } 2>/dev/null | grep -qF -- "--user-data-dir=$profile" && echo "$pid"
+  done
+  return 0
+}
+end_browser() {
+  local pid n
+  if [ -s "$browser_pids" ]; then
+    while read -r pid; do
+      { tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null | grep -qF -- "--user-data-dir=$profile" || continue
+      kill -TERM "$pid" 2>/dev/null
+    done <"$browser_pids"
+  fi
+  # Its helpers follow the browser; any that linger go before their profile is removed.
+  for ((n = 0; n < 50; n++)); do
+    [ -z "$(profile_processes)" ] && return 0
+    sleep 0.1
+  done
+  for pid in $(profile_processes); do kill -KILL "$pid" 2>/dev/null; done
+  return 0
+}
+publish_cleanup() {
+  local rc=$?
+  set +e
+  end_browser
+  (exit "$rc")
+  e2e_cleanup
+}
+trap publish_cleanup EXIT
+
+# The browser handler: chromium on this test's own profile, recording its id.
+mkdir -p "$profile" "$E2E_TMP/bin" "$XDG_DATA_HOME/applications"
+cat >"$E2E_TMP/bin/browser" <<EOT
+#!/bin/sh
+echo \$\$ >>'$browser_pids'
+exec chromium --no-sandbox --disable-gpu --no-first-run --no-default-browser-check \\
+  --disable-background-networking --disable-component-update --disable-sync --disable-quic \\
+  --password-store=basic --user-data-dir='$profile' "\$@" >>'$E2E_TMP/browser.log' 2>&1
+EOT
+chmod +x "$E2E_TMP/bin/browser"
+cat >"$XDG_DATA_HOME/applications/test-browser.desktop" <<EOT
+[Desktop Entry]
+Type=Application
+Name=Test browser
+Exec=$E2E_TMP/bin/browser %u
+MimeType=x-scheme-handler/http;x-scheme-handler/https;
+EOT
+cat >"$XDG_CONFIG_HOME/mimeapps.list" <<EOT
+[Default Applications]
+x-scheme-handler/http=test-browser.desktop
+x-scheme-handler/https=test-browser.desktop
+EOT
+
+# The service's compose page.
+server_log="$E2E_TMP/server.log"
+: >"$server_log"
+python3 "$E2E_DIR/compose_server.py" "$E2E_TMP/port" "$server_log" >"$E2E_TMP/server.out" 2>&1 &
+e2e_track $!
+e2e_wait_for 10 test -s "$E2E_TMP/port" || e2e_fail "the compose server did not start: $(cat "$E2E_TMP/server.out")"
+port=$(cat "$E2E_TMP/port")
+
+# The server's record of one event, as the line it writes.
+record() { python3 -c 'import json, sys; print(json.dumps({"kind": sys.argv[1], "text": sys.argv[2]}, ensure_ascii=False))' "$@"; }
+logged() { grep -Fxq -- "$1" "$server_log"; }
+
+e2e_start_x 1280 800
+e2e_start_wm
+
+# A browser that is already running, so that a post's page shows well within the program's
+# five seconds; it is reached the way the program reaches it, through xdg-open.
+warm_title="Compose - warm-up - Chromium"
+xdg-open "http://127.0.0.1:$port/compose?url=&text=warm-up&via=" >"$E2E_TMP/xdg-open.log" 2>&1 &
+e2e_track $!
+browser_window=$(e2e_wait_window_named "$warm_title" 60) ||
+  e2e_fail "xdg-open showed no browser window: $(cat "$E2E_TMP/xdg-open.log" "$E2E_TMP/browser.log" 2>/dev/null)"
+# Every title that the browser's window takes on from now, one a line.
+titles="$E2E_TMP/titles"
+stdbuf -oL xprop -spy -id "$browser_window" _NET_WM_NAME >"$titles" 2>/dev/null &
+e2e_track $!
+
+app=$(e2e_app_folder)
+printf 'http://127.0.0.1:%s/compose?url=\r\n&via=\r\n' "$port" >"$app/Data/Url.ini"
+earlier=$'An earlier rejected post, kept\thttp://old.example/'
+printf '%s\r\n' "$earlier" >"$app/Data/Errors.db"
+e2e_start_app "$app"
+wid=$(e2e_wait_window "$E2E_APP_PID")
+
+# The status bar (Label1: 120,120 twips, 5175 x 375) at five points: "running" when at least
+# four are black (the light covers one at most), "paused" when all five are dark red.
+bar_state() {
+  local shot="$E2E_TMP/bar.png" colours
+  e2e_screenshot "$wid" "$shot" 2>/dev/null || return 1
+  colours=$(convert "$shot" -format '%[hex:u.p{20,20}] %[hex:u.p{100,20}] %[hex:u.p{180,20}] %[hex:u.p{260,20}] %[hex:u.p{340,20}]' info:) || return 1
+  if [ "$(tr ' ' '\n' <<<"$colours" | grep -cx 000000)" -ge 4 ]; then
+    echo running
+  elif [ "$colours" = "800000 800000 800000 800000 800000" ]; then
+    echo paused
+  else
+    echo "neither: $colours"
+  fi
+}
+bar_is() { [ "$(bar_state)" = "$1" ]; }
+# A click on a button of the strip as a user makes it: the window brought forward, the pointer
+# moved onto the button, the left button pressed.
+click_button() {
+  local x=$1 y=$2
+  xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+  e2e_wait_for 5 eval '[ "$(xdotool getactivewindow 2>/dev/null)" = "$wid" ]' || e2e_fail "the program's window did not come forward"
+  xdotool mousemove --window "$wid" "$x" "$y" click 1
+}
+xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+e2e_wait_for 5 bar_is paused || e2e_fail "status bar at start: $(bar_state)"
+
+# Start: ">" (Command2: 5880,600 twips, 495 x 375).
+click_button 408 52
+e2e_wait_for 5 bar_is running || e2e_fail "status bar after the click on '>': $(bar_state)"
+e2e_log "scheduler started"
+
+# The schedule, written once the scheduler runs, with the times as the clock box shows them.
+p1='Caffè & crème #1 + 100% ~ok'
+p1_link='http://example.org/?a=1&text=wrong#frag'
+p2='Second post, due three seconds after the first: 50/50 (ok?)'
+long_link='http://example.org/long'
+long='Zu lang für einen Post, um genau ein Zeichen: '
+while [ "${#long}" -lt 141 ]; do long+='x'; done
+p3='Third post, paused during its submission'
+p4='Fourth post, due while paused'
+base=$(($(date +%s) + 1))
+at() { date -d "@$((base + $1))" +%T; }
+{
+  printf '%s --- %s --- %s\r\n' "$(at 3)" "$p1" "$p1_link"
+  printf '%s --- %s\r\n' "$(at 6)" "$p2"
+  printf '%s --- %s --- %s\r\n' "$(at 19)" "$long" "$long_link"
+  printf '%s --- %s\r\n' "$(at 21)" "$p3"
+  printf '%s --- %s\r\n' "$(at 40)" "$p4"
+} >"$app/Data/Scheduled.db.new"
+mv "$app/Data/Scheduled.db.new" "$app/Data/Scheduled.db"
+
+# Waits for the server's record of KIND for TEXT.
+expect_record() {
+  local kind=$1 text=$2 seconds=$3 line
+  line=$(record "$kind" "$text")
+  e2e_wait_for "$seconds" logged "$line" ||
+    e2e_fail "the server has no '$kind' for '$text' after ${seconds}s; it has:$(printf '\n%s' "$(cat "$server_log")")$(printf '\nErrors.db:\n%s' "$(cat "$app/Data/Errors.db")")"
+  e2e_log "$kind: $text"
+}
+# The distinct titles of the browser's window in order, one a line.
+title_history() { sed -n 's/^_NET_WM_NAME([^)]*) = "\(.*\)"$/\1/p' "$titles" | uniq; }
+# Whether the Nth page titled "Posted" was followed by the warm-up page: its tab was closed.
+tab_closed() { title_history | awk -v n="$1" -v warm="$warm_title" '
+  $0 == "Posted - Chromium" && ++seen == n {getline next_title; found = next_title == warm}
+  END {exit !found}'; }
+
+# (a) The first post, due three seconds from now.
+expect_record opened "$p1" 15
+expect_record posted "$p1" 10
+e2e_wait_for 12 tab_closed 1 || e2e_fail "the first post's tab was not closed; titles:$(printf '\n%s' "$(title_history)")"
+e2e_log "its tab was closed"
+
+# (c) The second post, due during the first one's submission.
+expect_record opened "$p2" 10
+expect_record posted "$p2" 10
+e2e_wait_for 12 tab_closed 2 || e2e_fail "the second post's tab was not closed; titles:$(printf '\n%s' "$(title_history)")"
+
+# (b) The over-long post, due during the second one's submission, goes to the log; the post
+# after it goes out.
+expect_record opened "$p3" 10
+p3_opened=$SECONDS
+expect_record posted "$p3" 10
+
+# (d) A pause during its submission, before Ctrl+W is due.
+click_button 376 52
+paused_at=$SECONDS
+[ $((paused_at - p3_opened)) -le 8 ] || e2e_fail "the pause came $((paused_at - p3_opened))s after the third post opened: too late to test"
+e2e_wait_for 5 bar_is paused || e2e_fail "status bar after the click on '| |': $(bar_state)"
+e2e_log "paused"
+# The fourth post falls due; give the program a few seconds more to do nothing.
+e2e_wait_for 60 eval '[ "$(date +%s)" -ge $((base + 44)) ]'
+if logged "$(record opened "$p4")"; then e2e_fail "the fourth post was opened while paused"; fi
+bar_is paused || e2e_fail "status bar while paused: $(bar_state)"
+
+# What the server saw, in order: the warm-up page and three posts, nothing else.
+expected=$(for line in "opened warm-up" "opened $p1" "posted $p1" "opened $p2" "posted $p2" "opened $p3" "posted $p3"; do
+  record "${line%% *}" "${line#* }"
+done)
+[ "$(cat "$server_log")" = "$expected" ] || e2e_fail "the server saw:$(printf '\n%s' "$(cat "$server_log")")"
+
+# The log: the earlier line kept, then the over-long post with its link; nothing for the post
+# due while paused.
+log_lines=()
+mapfile -t log_lines <"$app/Data/Errors.db"
+[ "${#log_lines[@]}" -eq 2 ] || e2e_fail "Errors.db has ${#log_lines[@]} lines:$(printf '\n%s' "${log_lines[@]}")"
+[ "${log_lines[0]}" = "$earlier"$'\r' ] || e2e_fail "Errors.db's first line is now '${log_lines[0]}'"
+case ${log_lines[1]} in
+  "$long"*"$long_link"$'\r') ;;
+  *) e2e_fail "Errors.db's new line is '${log_lines[1]}'" ;;
+esac
+[ "$(tail -c 2 "$app/Data/Errors.db" | od -An -c | tr -d ' ')" = '\r\n' ] || e2e_fail "Errors.db does not end with CR LF"
+e2e_log "PASS"

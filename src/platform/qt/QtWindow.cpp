@@ -235,10 +235,29 @@ bool QtWindow::ApplyClientSize(int width, int height) {
 }
 
 platform::WindowState QtWindow::State() const {
+  // A hidden window keeps the state it was hidden in; the window manager's withdrawal of it
+  // tells Qt "normal", which is not what the program set.
+  if (!isVisible() && shown_) return lastState_;
   const Qt::WindowStates s = windowState();
   if (s & Qt::WindowMinimized) return platform::WindowState::Minimized;
   if (s & (Qt::WindowMaximized | Qt::WindowFullScreen)) return platform::WindowState::Maximized;
   return platform::WindowState::Normal;
+}
+
+void QtWindow::Show() {
+  ++ownChanges_;
+  if (!isVisible() && lastState_ == platform::WindowState::Normal) {
+    // The withdrawal left the iconic hint of the earlier minimise in place; only a real change
+    // of state makes Qt write the hint again.
+    setWindowState(Qt::WindowMinimized);
+    setWindowState(Qt::WindowNoState);
+  }
+  switch (lastState_) {
+    case platform::WindowState::Normal: showNormal(); break;
+    case platform::WindowState::Minimized: showMinimized(); break;
+    case platform::WindowState::Maximized: showMaximized(); break;
+  }
+  --ownChanges_;
 }
 
 void QtWindow::SetState(platform::WindowState state) {
@@ -256,6 +275,7 @@ void QtWindow::SetState(platform::WindowState state) {
     static constexpr std::array<Qt::WindowState, 3> kStates{Qt::WindowNoState, Qt::WindowMinimized,
                                                             Qt::WindowMaximized};
     setWindowState(kStates[static_cast<std::size_t>(state)]);
+    lastState_ = state;
   }
   --ownChanges_;
   lastState_ = State();

@@ -36,7 +36,7 @@ class QtWindow : public QWidget, public platform::Window {
   void SetState(platform::WindowState state) override;
   bool IsVisible() const override { return isVisible(); }
   void Hide() override { hide(); }
-  void Show() override { show(); }
+  void Show() override;
   std::uint64_t NativeHandle() const override;
   std::uint64_t IconHandle() const override;
   float TwipsPerPixelX() const override;

@@ -79,7 +79,6 @@ TEST_F(Dispatch, SendsTheComposedAddressOnBehalfOfTheWindowAndArmsChiudi) {
   EXPECT_EQ(sim->opened[0].atMs, kStartMs);
   EXPECT_TRUE(form->Chiudi.Enabled());
   EXPECT_FALSE(form->Timer1.Enabled());
-  EXPECT_EQ(form->Posting.lastDispatch, posting::Dispatched::Opened);
   // Dispatch changes none of what it reads.
   EXPECT_EQ(form->Text1.Text(), "a&b #1");
   EXPECT_EQ(form->Text2.Text(), "http://a.example/");
@@ -111,7 +110,6 @@ TEST_F(Dispatch, WhileLaIsStillEmptyLogsThePost) {
   EXPECT_TRUE(sim->opened.empty());
   EXPECT_FALSE(form->Chiudi.Enabled());
   EXPECT_EQ(ReadData("Errors.db"), "\thttp://a.example/\r\n");
-  EXPECT_EQ(form->Posting.lastDispatch, posting::Dispatched::Logged);
 }
 
 TEST_F(Dispatch, RejectedPostsAreAppendedAfterEarlierLines) {
@@ -136,14 +134,12 @@ TEST_F(Dispatch, LogThatCannotBeOpenedLosesThePostAndSendsNothing) {
   EXPECT_TRUE(sim->opened.empty());
   EXPECT_FALSE(form->Chiudi.Enabled());
   EXPECT_FALSE(std::filesystem::exists(folder / "Data"));
-  EXPECT_EQ(form->Posting.lastDispatch, posting::Dispatched::Lost);
 }
 
 TEST_F(Dispatch, LogOnABusyFileNumberLeavesTheOtherFileOpen) {
   WriteData("other.txt", "one\r\ntwo\r\n");
   ASSERT_TRUE(files.OpenInput(DataPath("other.txt")));
   Post(std::string(141, 'a'), "");
-  EXPECT_EQ(form->Posting.lastDispatch, posting::Dispatched::Lost);
   EXPECT_FALSE(LogExists());
   std::string line;
   EXPECT_TRUE(files.ReadLine(line));

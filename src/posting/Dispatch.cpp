@@ -30,8 +30,7 @@ void Form1::Command1_Click() {
   // to the log and nothing else happens.
   const auto count = CaptionNumber(La.Caption());
   if (!count || !(*count <= 140)) {
-    Posting.lastDispatch = posting::AppendToErrorLog(*this, Text1.Text(), Text2.Text()) ? posting::Dispatched::Logged
-                                                                                       : posting::Dispatched::Lost;
+    posting::AppendToErrorLog(*this, Text1.Text(), Text2.Text());
     return;
   }
 
@@ -43,7 +42,6 @@ void Form1::Command1_Click() {
   Posting.submittedTo.reset();
   OpenDocument(desktop.shell, desktop.window, address);
   Chiudi.SetEnabled(true);
-  Posting.lastDispatch = posting::Dispatched::Opened;
 }
 
 }  // namespace postclock

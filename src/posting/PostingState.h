@@ -8,17 +8,8 @@
 
 namespace postclock::posting {
 
-// What the last run of dispatch did with its post.
-enum class Dispatched {
-  Nothing,  // no dispatch since start
-  Opened,   // the address went to the shell and the submission sequence is armed
-  Logged,   // rejected and appended to the log of rejected posts
-  Lost,     // rejected, and the log could not be written
-};
-
 // What the submission sequence remembers between dispatch and its ticks.
 struct PostingState {
-  Dispatched lastDispatch = Dispatched::Nothing;
   // The post that was opened, for the log if its keys cannot be sent.
   std::string text, link;
   // The window that had the focus when the address was opened; nullopt when it could not be

@@ -20,29 +20,48 @@ done
 # handler records each id, and they are ended, by id, before everything else.
 profile="$E2E_TMP/browser-profile"
 browser_pids="$E2E_TMP/browser.pids"
-# Ids of the processes whose command line names this test's browser profile.
-profile_processes() {
-  local dir pid
+# Whether process PID runs with this test's browser profile on its command line.
+names_profile() { { tr '\0' ' ' <"/proc/$1/cmdline"; } 2>/dev/null | grep -qF -- "$profile"; }
+# The browser's processes: the recorded ones that still run it, every process under them, and
+# the crash handlers that it leaves to init (they name the profile too).
+browser_processes() {
+  local roots="" pid dir
+  if [ -s "$browser_pids" ]; then
+    while read -r pid; do names_profile "$pid" && roots+=" $pid"; done <"$browser_pids"
+  fi
   for dir in /proc/[0-9]*; do
     pid=${dir#/proc/}
-    { tr '\0' ' ' <"$dir/cmdline"; } 2>/dev/null | grep -qF -- "--user-data-dir=$profile" && echo "$pid"
+    names_profile "$pid" && roots+=" $pid"
   done
-  return 0
+  [ -n "$roots" ] || return 0
+  ps -eo pid=,ppid= | awk -v roots="$roots" '
+    BEGIN {n = split(roots, r, " "); for (i = 1; i <= n; i++) keep[r[i]] = 1}
+    {parent[$1] = $2}
+    END {
+      do {
+        grown = 0
+        for (p in parent) if (!(p in keep) && (parent[p] in keep)) {keep[p] = 1; grown = 1}
+      } while (grown)
+      for (p in keep) print p
+    }'
 }
+# Asks the browser to end, by the ids it recorded, and waits for all of its processes, so that
+# none still writes into its profile when the test's folder is removed.
 end_browser() {
-  local pid n
-  if [ -s "$browser_pids" ]; then
-    while read -r pid; do
-      { tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null | grep -qF -- "--user-data-dir=$profile" || continue
-      kill -TERM "$pid" 2>/dev/null
-    done <"$browser_pids"
-  fi
-  # Its helpers follow the browser; any that linger go before their profile is removed.
-  for ((n = 0; n < 50; n++)); do
-    [ -z "$(profile_processes)" ] && return 0
-    sleep 0.1
+  local all pid n i
+  all=$(browser_processes)
+  [ -n "$all" ] || return 0
+  while read -r pid; do
+    names_profile "$pid" && kill -TERM "$pid" 2>/dev/null
+  done <"$browser_pids"
+  for n in TERM KILL; do
+    for ((i = 0; i < 50; i++)); do
+      all=$(for pid in $all; do e2e_running "$pid" && echo "$pid"; done)
+      [ -z "$all" ] && return 0
+      sleep 0.1
+    done
+    [ "$n" = TERM ] && for pid in $all; do kill -KILL "$pid" 2>/dev/null; done
   done
-  for pid in $(profile_processes); do kill -KILL "$pid" 2>/dev/null; done
   return 0
 }
 publish_cleanup() {

@@ -3,11 +3,8 @@
 // process is counted, so that an allocation per line would show as thousands per tick.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <string>
 #include <unistd.h>
 
@@ -15,20 +12,7 @@
 #include "platform/posix/PosixTextFiles.h"
 #include "platform/sim/SimDesktop.h"
 
-namespace {
-std::atomic<long> g_news{0};
-}  // namespace
-
-// The replacement pairs malloc with free throughout; GCC cannot see that the two belong together.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  g_news.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "CountingNew.h"
 
 namespace {
 

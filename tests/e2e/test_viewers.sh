@@ -1,7 +1,7 @@
 # The editor, help and home-page buttons of the real program: a recording editor in
 # Data/Notepad2 receives the schedule or the log as its one argument, "&Scheduled" pauses
 # first, and "&Help" and "&Connect" reach the desktop's opener with the help page and the home
-# page. The application folder's path holds a space.
+# page; the keyboard focus starts on "&Connect". The application folder's path holds a space.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 
@@ -86,6 +86,10 @@ e2e_start_app "$app"
 wid=$(e2e_wait_window "$E2E_APP_PID")
 sleep 0.5
 bar_paused "$wid" || e2e_fail "the bar is not dark red at start: $(bar_colours "$wid")"
+
+e2e_log "Enter at once: the focus starts on Connect, which opens the home page"
+e2e_keys "$wid" Return
+expect_args opener "$home_page"
 
 e2e_log "> then Alt+S: paused, the editor on the schedule"
 xdotool mousemove --window "$wid" 408 52 click 1  # ">" (5880, 600 twips)

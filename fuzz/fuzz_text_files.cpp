@@ -1,0 +1,174 @@
+// PosixTextFiles reading against a plain reference model over the same bytes: lines end at CR LF
+// or a lone CR, a lone LF stays, bytes that are not UTF-8 read as Latin-1, fields follow the
+// field rule; every call moves on or fails, and a failed call changes nothing it was given.
+//
+// Input: byte 0 pads the file so that the rest begins that many bytes before the end of the
+// reader's first buffer (0: no padding); byte 1 picks the calls, bit k for call k mod 8 (0 a line,
+// 1 two fields); the other bytes are the file.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "FuzzUtil.h"
+#include "platform/posix/PosixTextFiles.h"
+
+namespace {
+
+using fuzzutil::Check;
+
+const std::string kSentinel = "\x01untouched";
+
+// The program's text of a run of bytes: well-formed UTF-8 as it is, any other byte as its
+// Latin-1 character.
+std::string Decode(std::string_view bytes) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    std::size_t n = 1;
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c >= 0x80) {
+      // The longest prefix of at most 4 bytes that is one well-formed sequence, if any.
+      n = 0;
+      for (std::size_t len = 2; len <= 4 && i + len <= bytes.size() && n == 0; ++len)
+        if (fuzzutil::SplitUtf8(bytes.substr(i, len), nullptr)) n = len;
+    }
+    if (n == 0) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+      n = 1;
+    } else {
+      out.append(bytes.substr(i, n));
+    }
+    i += n;
+  }
+  return out;
+}
+
+class Model {
+ public:
+  explicit Model(std::string_view file) : file_(file) {}
+
+  bool AtEnd() const { return pos_ == file_.size(); }
+  std::size_t Pos() const { return pos_; }
+
+  std::optional<std::string> ReadLine() {
+    if (AtEnd()) return std::nullopt;
+    const std::size_t cr = Find("\r");
+    std::string line = Decode(file_.substr(pos_, cr - pos_));
+    pos_ = cr;
+    if (pos_ < file_.size()) ++pos_;
+    if (pos_ < file_.size() && file_[pos_] == '\n') ++pos_;
+    return line;
+  }
+
+  std::optional<std::string> ReadField() {
+    while (pos_ < file_.size() && (file_[pos_] == ' ' || file_[pos_] == '\r' || file_[pos_] == '\n')) ++pos_;
+    if (AtEnd()) return std::nullopt;
+    std::string field;
+    if (file_[pos_] == '"') {
+      ++pos_;
+      const std::size_t quote = Find("\"");
+      field = Decode(file_.substr(pos_, quote - pos_));
+      pos_ = quote < file_.size() ? quote + 1 : quote;
+      pos_ = Find(",\r\n");
+    } else {
+      const std::size_t end = Find(",\r\n");
+      field = Decode(file_.substr(pos_, end - pos_));
+      pos_ = end;
+    }
+    if (pos_ < file_.size() && file_[pos_] == ',') ++pos_;
+    return field;
+  }
+
+ private:
+  std::size_t Find(std::string_view any) const {
+    const std::size_t at = file_.find_first_of(any, pos_);
+    return at == std::string_view::npos ? file_.size() : at;
+  }
+
+  std::string_view file_;
+  std::size_t pos_ = 0;
+};
+
+// With lines alone: the lines with their line ends put back are the whole text of the file.
+void CheckReconstructs(std::string_view decoded, const std::string& lines, std::size_t* at) {
+  Check(decoded.substr(*at, lines.size()) == lines, "line is not the next text of the file");
+  Check(lines.find('\r') == std::string::npos, "line holds a CR");
+  *at += lines.size();
+  if (decoded.substr(*at, 2) == "\r\n") *at += 2;
+  else if (decoded.substr(*at, 1) == "\r") *at += 1;
+  else Check(*at == decoded.size(), "line ends with something other than CR LF, CR or the end");
+}
+
+int MemFd() {
+  static const int fd = memfd_create("postclock-fuzz", MFD_CLOEXEC);
+  Check(fd >= 0, "memfd_create failed");
+  return fd;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const unsigned pad = data[0];
+  const unsigned calls = data[1];
+  std::string file;
+  if (pad > 0) file.assign(postclock::posix::PosixTextFiles::kBufferSize - pad, 'x');
+  file.append(reinterpret_cast<const char*>(data + 2), size - 2);
+
+  const int fd = MemFd();
+  Check(ftruncate(fd, 0) == 0, "ftruncate failed");
+  Check(pwrite(fd, file.data(), file.size(), 0) == static_cast<ssize_t>(file.size()), "pwrite failed");
+
+  static postclock::posix::PosixTextFiles files;
+  Check(files.OpenInput("/proc/self/fd/" + std::to_string(fd)), "OpenInput refused the file");
+  Check(!files.OpenInput("/proc/self/fd/" + std::to_string(fd)), "file number 1 opened twice");
+
+  Model model(file);
+  const std::string decoded = Decode(file);
+  std::size_t rebuilt = 0;
+  std::string line = kSentinel, first = kSentinel, second = kSentinel;
+  // Every call that succeeds reads at least one byte, so this many calls always reach the end.
+  const std::size_t maxCalls = file.size() + 1;
+  for (std::size_t k = 0;; ++k) {
+    Check(k <= maxCalls, "reading does not come to an end");
+    const auto atEnd = files.AtEnd();
+    Check(atEnd.has_value() && *atEnd == model.AtEnd(), "AtEnd differs from the model");
+    const std::size_t before = model.Pos();
+
+    bool ok;
+    if (((calls >> (k % 8)) & 1) == 0) {
+      line = kSentinel;
+      ok = files.ReadLine(line);
+      const auto expected = model.ReadLine();
+      Check(ok == expected.has_value(), "ReadLine succeeds or fails unlike the model");
+      Check(line == (ok ? *expected : kSentinel), "ReadLine differs from the model");
+      if (ok && calls == 0) CheckReconstructs(decoded, line, &rebuilt);
+    } else {
+      first = second = kSentinel;
+      const int n = files.ReadTwoFields(first, second);
+      const auto e1 = model.ReadField();
+      const auto e2 = e1 ? model.ReadField() : std::nullopt;
+      Check(n == (e1 ? 1 : 0) + (e2 ? 1 : 0), "ReadTwoFields delivers another count than the model");
+      Check(first == (e1 ? *e1 : kSentinel), "first field differs from the model");
+      Check(second == (e2 ? *e2 : kSentinel), "second field differs from the model");
+      ok = n == 2;
+    }
+    if (!ok) break;
+    Check(model.Pos() > before, "a call succeeded without reading");
+  }
+  Check(model.AtEnd() && files.AtEnd() == std::optional<bool>(true), "reading stopped before the end");
+  line = kSentinel;
+  Check(!files.ReadLine(line) && line == kSentinel, "ReadLine at the end succeeded or changed the line");
+  if (calls == 0) Check(rebuilt == decoded.size(), "lines do not cover the whole file");
+
+  files.CloseAll();
+  Check(!files.AtEnd().has_value(), "AtEnd on a closed file");
+  Check(!files.ReadLine(line), "ReadLine on a closed file");
+  return 0;
+}

@@ -2,9 +2,9 @@
 // or a lone CR, a lone LF stays, bytes that are not UTF-8 read as Latin-1, fields follow the
 // field rule; every call moves on or fails, and a failed call changes nothing it was given.
 //
-// Input: byte 0 pads the file so that the rest begins that many bytes before the end of the
-// reader's first buffer (0: no padding); byte 1 picks the calls, bit k for call k mod 8 (0 a line,
-// 1 two fields); the other bytes are the file.
+// Input: byte 0 from 192 up pads the file so that the rest begins 1 to 64 bytes before the end of
+// the reader's first buffer (below 192: no padding, which keeps most runs fast); byte 1 picks the
+// calls, bit k for call k mod 8 (0 a line, 1 two fields); the other bytes are the file.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -27,12 +27,15 @@ const std::string kSentinel = "\x01untouched";
 // Latin-1 character.
 std::string Decode(std::string_view bytes) {
   std::string out;
+  out.reserve(bytes.size());
   std::size_t i = 0;
   while (i < bytes.size()) {
     std::size_t n = 1;
     const auto c = static_cast<unsigned char>(bytes[i]);
-    if (c >= 0x80) {
-      // The longest prefix of at most 4 bytes that is one well-formed sequence, if any.
+    if (c < 0x80) {
+      while (i + n < bytes.size() && static_cast<unsigned char>(bytes[i + n]) < 0x80) ++n;
+    } else {
+      // The one well-formed sequence of 2 to 4 bytes that starts here, if any.
       n = 0;
       for (std::size_t len = 2; len <= 4 && i + len <= bytes.size() && n == 0; ++len)
         if (fuzzutil::SplitUtf8(bytes.substr(i, len), nullptr)) n = len;
@@ -115,15 +118,14 @@ int MemFd() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  const unsigned pad = data[0];
   const unsigned calls = data[1];
   std::string file;
-  if (pad > 0) file.assign(postclock::posix::PosixTextFiles::kBufferSize - pad, 'x');
+  if (data[0] >= 192) file.assign(postclock::posix::PosixTextFiles::kBufferSize - (data[0] - 191u), 'x');
   file.append(reinterpret_cast<const char*>(data + 2), size - 2);
 
   const int fd = MemFd();
-  Check(ftruncate(fd, 0) == 0, "ftruncate failed");
   Check(pwrite(fd, file.data(), file.size(), 0) == static_cast<ssize_t>(file.size()), "pwrite failed");
+  Check(ftruncate(fd, static_cast<off_t>(file.size())) == 0, "ftruncate failed");
 
   static postclock::posix::PosixTextFiles files;
   Check(files.OpenInput("/proc/self/fd/" + std::to_string(fd)), "OpenInput refused the file");

@@ -5,7 +5,6 @@
 #include "platform/posix/PosixClock.h"
 #include "platform/posix/PosixShell.h"
 #include "platform/posix/PosixTextFiles.h"
-#include "platform/qt/AppIcon.h"
 #include "platform/qt/QtNotifyArea.h"
 #include "platform/qt/QtWindow.h"
 #include "platform/x11/XdoKeyboard.h"
@@ -21,7 +20,8 @@ int main(int argc, char** argv) {
   posix::PosixTextFiles files;
   posix::PosixShell shell;
   x11::XdoKeyboard keyboard;
-  qt::QtNotifyArea notifyArea(qt::AppIcon());
+  // The window's icon: drawn once, and the one the tray record names (IconHandle).
+  qt::QtNotifyArea notifyArea(window.windowIcon());
   platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea};
 
   Form1 form(desktop);

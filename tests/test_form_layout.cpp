@@ -1,3 +1,47 @@
 #include <gtest/gtest.h>
-#include "app/Form1.h"
-TEST(Placeholder, Builds) { SUCCEED(); }
+
+#include <algorithm>
+#include <set>
+
+#include "SimFixture.h"
+
+namespace postclock::testing {
+namespace {
+
+using FormLayout = SimFixture;
+
+// The fixed size cuts the strip from the canvas: a control is either wholly on the strip or
+// wholly below it, never cut off; the buttons the front ends style and tab through as the
+// strip's are on it, in tab order, and the working button is not.
+TEST_F(FormLayout, StripHoldsWholeControlsAndItsButtonsInTabOrder) {
+  Form1 form(sim->desktop());
+  // The window's border takes 120 twips across and 510 down.
+  constexpr Twips kClientWidth = kOuterWidth - 120;
+  constexpr Twips kClientHeight = kOuterHeight - 510;
+  const auto onStrip = [&](const Control* c) {
+    return c->Left() >= 0 && c->Top() >= 0 && c->Left() + c->Width() <= kClientWidth &&
+           c->Top() + c->Height() <= kClientHeight;
+  };
+
+  std::set<const Control*> controls;
+  std::set<int> tabIndexes;
+  for (const Control* c : form.AllControls()) {
+    SCOPED_TRACE(c->Name());
+    EXPECT_TRUE(controls.insert(c).second) << "listed twice";
+    EXPECT_TRUE(tabIndexes.insert(c->TabIndex()).second) << "tab index shared";
+    EXPECT_TRUE(onStrip(c) || c->Top() >= kClientHeight) << "cut off by the strip's edge";
+  }
+
+  const auto strip = form.StripButtons();
+  for (const Button* b : strip) {
+    EXPECT_TRUE(controls.count(b)) << b->Name() << " missing from AllControls";
+    EXPECT_TRUE(onStrip(b)) << b->Name();
+  }
+  EXPECT_FALSE(onStrip(&form.Command1));
+  EXPECT_TRUE(std::is_sorted(strip.begin(), strip.end(),
+                             [](const Button* a, const Button* b) { return a->TabIndex() < b->TabIndex(); }));
+  EXPECT_EQ(std::set<const Button*>(strip.begin(), strip.end()).size(), strip.size());
+}
+
+}  // namespace
+}  // namespace postclock::testing

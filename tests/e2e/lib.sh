@@ -73,7 +73,7 @@ e2e_setup() {
   E2E_BINARY=${1:-}
   [ -n "$E2E_BINARY" ] && [ -x "$E2E_BINARY" ] || e2e_fail "usage: $0 PATH_TO_postclock"
   local tool
-  for tool in Xvfb openbox xdotool xwininfo xprop xclip import; do
+  for tool in Xvfb openbox xdotool xwininfo xprop xclip import convert; do
     command -v "$tool" >/dev/null || e2e_fail "$tool is missing (scripts/install-deps.sh --test)"
   done
   E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/postclock-e2e.XXXXXX")
@@ -257,3 +257,24 @@ e2e_wait_exit() {
 e2e_screenshot() {
   import -window "$1" "$2"
 }
+
+# The status bar (Label1: 120,120 twips, 5175 x 375) of window WID at five points: "running"
+# when at least four are black and the rest dark red (the light covers one at most), "paused"
+# when all five are dark red, else "neither:" and the colours.
+e2e_bar_state() {
+  local shot="$E2E_TMP/bar.png" colours c black=0 red=0
+  e2e_screenshot "$1" "$shot" 2>/dev/null || return 1
+  colours=$(convert "$shot" -format '%[hex:u.p{20,20}] %[hex:u.p{100,20}] %[hex:u.p{180,20}] %[hex:u.p{260,20}] %[hex:u.p{340,20}]' info:) || return 1
+  for c in $colours; do
+    case $c in 000000) black=$((black + 1)) ;; 800000) red=$((red + 1)) ;; esac
+  done
+  if [ "$red" -eq 5 ]; then
+    echo paused
+  elif [ "$black" -ge 4 ] && [ $((black + red)) -eq 5 ]; then
+    echo running
+  else
+    echo "neither: $colours"
+  fi
+}
+# Whether the status bar of window WID shows STATE (running or paused).
+e2e_bar_is() { [ "$(e2e_bar_state "$1")" = "$2" ]; }

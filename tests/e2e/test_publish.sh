@@ -12,7 +12,7 @@
 # Usage: test_publish.sh PATH_TO_postclock
 source "$(dirname "$0")/lib.sh"
 e2e_setup "${1:-}"
-for tool in chromium xdg-open stdbuf convert python3; do
+for tool in chromium xdg-open stdbuf python3; do
   command -v "$tool" >/dev/null || e2e_fail "$tool is missing (scripts/install-deps.sh --test)"
 done
 
@@ -130,21 +130,6 @@ printf '%s\r\n' "$earlier" >"$app/Data/Errors.db"
 e2e_start_app "$app"
 wid=$(e2e_wait_window "$E2E_APP_PID")
 
-# The status bar (Label1: 120,120 twips, 5175 x 375) at five points: "running" when at least
-# four are black (the light covers one at most), "paused" when all five are dark red.
-bar_state() {
-  local shot="$E2E_TMP/bar.png" colours
-  e2e_screenshot "$wid" "$shot" 2>/dev/null || return 1
-  colours=$(convert "$shot" -format '%[hex:u.p{20,20}] %[hex:u.p{100,20}] %[hex:u.p{180,20}] %[hex:u.p{260,20}] %[hex:u.p{340,20}]' info:) || return 1
-  if [ "$(tr ' ' '\n' <<<"$colours" | grep -cx 000000)" -ge 4 ]; then
-    echo running
-  elif [ "$colours" = "800000 800000 800000 800000 800000" ]; then
-    echo paused
-  else
-    echo "neither: $colours"
-  fi
-}
-bar_is() { [ "$(bar_state)" = "$1" ]; }
 # A click on a button of the strip as a user makes it: the window brought forward, the pointer
 # moved onto the button, the left button pressed.
 click_button() {
@@ -154,11 +139,11 @@ click_button() {
   xdotool mousemove --window "$wid" "$x" "$y" click 1
 }
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
-e2e_wait_for 5 bar_is paused || e2e_fail "status bar at start: $(bar_state)"
+e2e_wait_for 5 e2e_bar_is "$wid" paused || e2e_fail "status bar at start: $(e2e_bar_state "$wid")"
 
 # Start: ">" (Command2: 5880,600 twips, 495 x 375).
 click_button 408 52
-e2e_wait_for 5 bar_is running || e2e_fail "status bar after the click on '>': $(bar_state)"
+e2e_wait_for 5 e2e_bar_is "$wid" running || e2e_fail "status bar after the click on '>': $(e2e_bar_state "$wid")"
 e2e_log "scheduler started"
 
 # The schedule, written once the scheduler runs, with the times as the clock box shows them.
@@ -217,12 +202,12 @@ expect_record posted "$p3" 10
 click_button 376 52
 paused_at=$SECONDS
 [ $((paused_at - p3_opened)) -le 8 ] || e2e_fail "the pause came $((paused_at - p3_opened))s after the third post opened: too late to test"
-e2e_wait_for 5 bar_is paused || e2e_fail "status bar after the click on '| |': $(bar_state)"
+e2e_wait_for 5 e2e_bar_is "$wid" paused || e2e_fail "status bar after the click on '| |': $(e2e_bar_state "$wid")"
 e2e_log "paused"
 # The fourth post falls due; give the program a few seconds more to do nothing.
 e2e_wait_for 60 eval '[ "$(date +%s)" -ge $((base + 44)) ]'
 if logged "$(record opened "$p4")"; then e2e_fail "the fourth post was opened while paused"; fi
-bar_is paused || e2e_fail "status bar while paused: $(bar_state)"
+e2e_bar_is "$wid" paused || e2e_fail "status bar while paused: $(e2e_bar_state "$wid")"
 
 # What the server saw, in order: the warm-up page and three posts, nothing else.
 expected=$(for line in "opened warm-up" "opened $p1" "posted $p1" "opened $p2" "posted $p2" "opened $p3" "posted $p3"; do

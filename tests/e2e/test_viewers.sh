@@ -61,31 +61,10 @@ mv "$app" "$E2E_TMP/Post clock"
 app="$E2E_TMP/Post clock"
 write_recorder "$app/Data/Notepad2/Notepad2" editor
 
-# The status bar's colours along its length (8,8 to 353,33 in the window) as "R,G,B" words.
-bar_colours() {
-  local shot="$E2E_TMP/shot.png" x
-  e2e_screenshot "$1" "$shot"
-  for x in 20 90 160 230 300; do
-    convert "$shot" -format "%[fx:int(255*u.p{$x,20}.r)],%[fx:int(255*u.p{$x,20}.g)],%[fx:int(255*u.p{$x,20}.b)] " info:
-  done
-}
-# Black with the dark red light somewhere along it.
-bar_running() {
-  local c black=0
-  for c in $(bar_colours "$1"); do
-    case $c in 0,0,0) black=$((black + 1)) ;; 128,0,0) ;; *) return 1 ;; esac
-  done
-  [ "$black" -ge 4 ]
-}
-bar_paused() {
-  local c
-  for c in $(bar_colours "$1"); do [ "$c" = 128,0,0 ] || return 1; done
-}
-
 e2e_start_app "$app"
 wid=$(e2e_wait_window "$E2E_APP_PID")
 sleep 0.5
-bar_paused "$wid" || e2e_fail "the bar is not dark red at start: $(bar_colours "$wid")"
+e2e_bar_is "$wid" paused || e2e_fail "the bar is not dark red at start: $(e2e_bar_state "$wid")"
 
 e2e_log "Enter at once: the focus starts on Connect, which opens the home page"
 e2e_keys "$wid" Return
@@ -93,10 +72,10 @@ expect_args opener "$home_page"
 
 e2e_log "> then Alt+S: paused, the editor on the schedule"
 xdotool mousemove --window "$wid" 408 52 click 1  # ">" (5880, 600 twips)
-e2e_wait_for 5 bar_running "$wid" || e2e_fail "the bar did not turn black: $(bar_colours "$wid")"
+e2e_wait_for 5 e2e_bar_is "$wid" running || e2e_fail "the bar did not turn black: $(e2e_bar_state "$wid")"
 e2e_keys "$wid" alt+s
 expect_args editor "$app/Data/Scheduled.db"
-e2e_wait_for 5 bar_paused "$wid" || e2e_fail "the bar did not turn dark red: $(bar_colours "$wid")"
+e2e_wait_for 5 e2e_bar_is "$wid" paused || e2e_fail "the bar did not turn dark red: $(e2e_bar_state "$wid")"
 
 e2e_log "Alt+E: the editor on the log, which need not exist yet"
 e2e_keys "$wid" alt+e

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/posix/XdgApps.h"
 
@@ -88,8 +89,9 @@ class FileActions {
   bool ok_;
 };
 
-}  // namespace
-
+// Starts argv[0] with `argv`, detached: own session, default signal handling, stdin from
+// /dev/null. `searchPath` looks argv[0] up along PATH. The child is reaped when it ends,
+// without the caller waiting for it. False when it could not be started.
 bool SpawnDetached(const std::vector<std::string>& argv, bool searchPath) {
   ReapFinished();
   if (argv.empty() || argv[0].empty()) return false;
@@ -108,6 +110,8 @@ bool SpawnDetached(const std::vector<std::string>& argv, bool searchPath) {
   ReapWhenFinished(pid);
   return true;
 }
+
+}  // namespace
 
 // xdg-open stays until the browser has taken the address, so it is never waited for.
 bool PosixShell::Open(std::uint64_t /*owner*/, const std::string& target) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "platform/Shell.h"
 
@@ -16,10 +15,5 @@ class PosixShell : public platform::Shell {
   bool Start(const std::string& program, const std::string& argument) override;
   bool OpenInTextEditor(const std::string& path) override;
 };
-
-// Starts argv[0] with `argv`, detached: own session, default signal handling, stdin from
-// /dev/null. `searchPath` looks argv[0] up along PATH. The child is reaped when it ends,
-// without the caller waiting for it. False when it could not be started.
-bool SpawnDetached(const std::vector<std::string>& argv, bool searchPath);
 
 }  // namespace postclock::posix

@@ -140,6 +140,38 @@ std::optional<std::string> FindUnder(const std::string& dir, const std::string& 
   return std::nullopt;
 }
 
+// Splits a desktop file's Exec value (already unescaped as a string) into arguments.
+std::optional<std::vector<std::string>> SplitExec(const std::string& exec) {
+  std::vector<std::string> args;
+  std::size_t i = 0;
+  while (i < exec.size()) {
+    if (exec[i] == ' ' || exec[i] == '\t') {
+      ++i;
+      continue;
+    }
+    std::string arg;
+    if (exec[i] == '"') {
+      // Inside quotes a backslash escapes " ` $ and itself; the closing quote is required.
+      for (++i;; ++i) {
+        if (i == exec.size()) return std::nullopt;
+        if (exec[i] == '"') break;
+        if (exec[i] == '\\' && i + 1 < exec.size() && std::string_view("\"`$\\").find(exec[i + 1]) != std::string_view::npos)
+          ++i;
+        arg += exec[i];
+      }
+      ++i;
+      if (i < exec.size() && exec[i] != ' ' && exec[i] != '\t') return std::nullopt;
+    } else {
+      for (; i < exec.size() && exec[i] != ' ' && exec[i] != '\t'; ++i) {
+        if (exec[i] == '\\' && i + 1 < exec.size()) ++i;
+        arg += exec[i];
+      }
+    }
+    args.push_back(std::move(arg));
+  }
+  return args;
+}
+
 }  // namespace
 
 XdgEnvironment XdgEnvironment::FromProcess() {
@@ -223,37 +255,6 @@ bool DesktopEntry::Launchable(const XdgEnvironment& env) const {
   if (!tryExec.empty() && !FoundOnPath(env, tryExec)) return false;
   const std::optional<std::vector<std::string>> argv = SplitExec(exec);
   return argv && !argv->empty() && FoundOnPath(env, argv->front());
-}
-
-std::optional<std::vector<std::string>> SplitExec(const std::string& exec) {
-  std::vector<std::string> args;
-  std::size_t i = 0;
-  while (i < exec.size()) {
-    if (exec[i] == ' ' || exec[i] == '\t') {
-      ++i;
-      continue;
-    }
-    std::string arg;
-    if (exec[i] == '"') {
-      // Inside quotes a backslash escapes " ` $ and itself; the closing quote is required.
-      for (++i;; ++i) {
-        if (i == exec.size()) return std::nullopt;
-        if (exec[i] == '"') break;
-        if (exec[i] == '\\' && i + 1 < exec.size() && std::string_view("\"`$\\").find(exec[i + 1]) != std::string_view::npos)
-          ++i;
-        arg += exec[i];
-      }
-      ++i;
-      if (i < exec.size() && exec[i] != ' ' && exec[i] != '\t') return std::nullopt;
-    } else {
-      for (; i < exec.size() && exec[i] != ' ' && exec[i] != '\t'; ++i) {
-        if (exec[i] == '\\' && i + 1 < exec.size()) ++i;
-        arg += exec[i];
-      }
-    }
-    args.push_back(std::move(arg));
-  }
-  return args;
 }
 
 std::optional<std::vector<std::string>> DesktopEntry::CommandFor(const std::string& fileToOpen) const {

@@ -44,7 +44,4 @@ struct DesktopEntry {
 // id may stand for a sub-folder of applications/). Nothing when it is not installed.
 std::optional<DesktopEntry> LoadDesktopEntry(const XdgEnvironment& env, const std::string& desktopId);
 
-// Splits a desktop file's Exec value (already unescaped as a string) into arguments.
-std::optional<std::vector<std::string>> SplitExec(const std::string& exec);
-
 }  // namespace postclock::posix

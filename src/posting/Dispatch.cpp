@@ -5,7 +5,7 @@
 #include "app/Form1.h"
 #include "posting/ErrorLog.h"
 #include "posting/PostAddress.h"
-#include "posting/Utf8.h"
+#include "platform/Utf8.h"
 #include "shell/OpenDocument.h"
 
 namespace postclock {
@@ -23,7 +23,7 @@ std::optional<double> CaptionNumber(const std::string& caption) {
 
 }  // namespace
 
-void Form1::Text1_Change() { La.SetCaption(std::to_string(posting::Utf16Length(Text1.Text()))); }
+void Form1::Text1_Change() { La.SetCaption(std::to_string(platform::Utf16Length(Text1.Text()))); }
 
 void Form1::Command1_Click() {
   // Over the limit, or not counted yet (La is empty until Text1 first changes): the post goes

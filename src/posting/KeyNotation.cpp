@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "posting/Utf8.h"
+#include "platform/Utf8.h"
 
 namespace postclock::posting {
 
@@ -144,7 +144,7 @@ class Parser {
       ++pos_;
       return Key("Return", 1);
     }
-    auto cp = DecodeUtf8(text_, pos_);
+    auto cp = platform::DecodeUtf8(text_, pos_);
     if (!cp) return false;
     std::string_view ch = text_.substr(pos_, cp->bytes);
     pos_ += cp->bytes;
@@ -155,7 +155,7 @@ class Parser {
   // the name, which is how "{}}" and "{{}" stand for the braces themselves.
   bool Braced() {
     ++pos_;
-    auto first = DecodeUtf8(text_, pos_);
+    auto first = platform::DecodeUtf8(text_, pos_);
     if (!first) return false;
     const std::size_t start = pos_;
     pos_ += first->bytes;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "posting/Utf8.h"
+#include "platform/Utf8.h"
 
 namespace postclock {
 
@@ -12,7 +12,7 @@ namespace {
 std::u32string DecodeLenient(std::string_view text) {
   std::u32string out;
   for (std::size_t i = 0; i < text.size();) {
-    if (const auto cp = posting::DecodeUtf8(text, i)) {
+    if (const auto cp = platform::DecodeUtf8(text, i)) {
       out += cp->value;
       i += cp->bytes;
     } else {

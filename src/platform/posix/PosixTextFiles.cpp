@@ -7,39 +7,14 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include "platform/Utf8.h"
+
 namespace postclock::posix {
 
 namespace {
 
 constexpr unsigned char kCr = '\r';
 constexpr unsigned char kLf = '\n';
-
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-// Length of the well-formed UTF-8 sequence at s (n bytes available, n >= 1), or 0 when the
-// lead byte does not start one: overlong forms, surrogates and values past U+10FFFF included.
-std::size_t Utf8SequenceLength(const unsigned char* s, std::size_t n) {
-  const unsigned char b = s[0];
-  std::size_t len;
-  unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
-  if (b >= 0xC2 && b <= 0xDF) {
-    len = 2;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    len = 3;
-    if (b == 0xE0) lo = 0xA0;
-    if (b == 0xED) hi = 0x9F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    len = 4;
-    if (b == 0xF0) lo = 0x90;
-    if (b == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (n < len || s[1] < lo || s[1] > hi) return 0;
-  for (std::size_t i = 2; i < len; ++i)
-    if (!IsContinuation(s[i])) return 0;
-  return len;
-}
 
 void AppendLatin1(std::string& out, unsigned char b) {
   out += static_cast<char>(0xC0 | (b >> 6));
@@ -120,13 +95,13 @@ void PosixTextFiles::AppendUntil(std::string& out, IsStop isStop) {
     if (*p < 0x80) return;  // a stop byte
     const std::size_t avail = Fill(4);
     const unsigned char* s = buf_.data() + pos_;
-    const std::size_t len = Utf8SequenceLength(s, avail);
-    if (len == 0) {
+    const auto cp = platform::DecodeUtf8({reinterpret_cast<const char*>(s), avail}, 0);
+    if (!cp) {
       AppendLatin1(out, *s);
       ++pos_;
     } else {
-      out.append(reinterpret_cast<const char*>(s), len);
-      pos_ += len;
+      out.append(reinterpret_cast<const char*>(s), cp->bytes);
+      pos_ += cp->bytes;
     }
   }
 }

@@ -1,6 +1,6 @@
-#include "posting/Utf8.h"
+#include "platform/Utf8.h"
 
-namespace postclock::posting {
+namespace postclock::platform {
 
 std::optional<CodePoint> DecodeUtf8(std::string_view text, std::size_t pos) {
   if (pos >= text.size()) return std::nullopt;
@@ -44,4 +44,4 @@ std::size_t Utf16Length(std::string_view utf8) {
   return units;
 }
 
-}  // namespace postclock::posting
+}  // namespace postclock::platform

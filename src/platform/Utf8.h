@@ -4,7 +4,10 @@
 #include <optional>
 #include <string_view>
 
-namespace postclock::posting {
+namespace postclock::platform {
+
+// The program's text is UTF-8, the locale's character set; a byte that is not valid UTF-8
+// stands for the Latin-1 character of that byte.
 
 // The code point that starts at `pos` of UTF-8 text and the number of bytes it takes;
 // nullopt for a byte that does not start a well-formed sequence (overlong forms, surrogates
@@ -19,4 +22,4 @@ std::optional<CodePoint> DecodeUtf8(std::string_view text, std::size_t pos);
 // A byte that is not valid UTF-8 counts as one unit, as the Latin-1 character it is read as.
 std::size_t Utf16Length(std::string_view utf8);
 
-}  // namespace postclock::posting
+}  // namespace postclock::platform

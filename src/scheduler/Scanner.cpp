@@ -176,7 +176,6 @@ void Form1::Timer1_Timer() {
   Timer1.SetEnabled(false);
   Text1.SetText(scan.text);
   Text2.SetText(scan.link);
-  files.CloseAll();
   Command1_Click();
   // A rejected post does not stop the scheduler while the display shows Running.
   if (Kitt.Enabled() && !Chiudi.Enabled()) Timer1.SetEnabled(true);

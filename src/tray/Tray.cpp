@@ -34,11 +34,7 @@ void Form1::RestoreFromTray() {
 void Form1::Form_MouseMove(int /*button*/, int /*shift*/, float x, float /*y*/) {
   if (desktop.window.State() != platform::WindowState::Minimized) return;
   const float m = x / desktop.window.TwipsPerPixelX();
-  if (m == static_cast<float>(kRightButtonUp)) {
-    RestoreFromTray();
-  } else if (m == static_cast<float>(kLeftButtonUp)) {
-    RestoreFromTray();
-  }
+  if (m == static_cast<float>(kRightButtonUp) || m == static_cast<float>(kLeftButtonUp)) RestoreFromTray();
 }
 
 }  // namespace postclock

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "app/StatusNotes.h"
 #include "platform/Controls.h"
 #include "platform/Desktop.h"
 #include "platform/NotifyIconData.h"
@@ -62,6 +63,7 @@ class Form1 {
   platform::NotifyIconData TrayData;  // filled only by TrayIconAdd, never cleared
   scheduler::ScanState Scan;
   posting::PostingState Posting;
+  StatusNotes Notes;
 
   // Events, as the wiring in the constructor connects them.
   void Form_Load();
@@ -86,6 +88,8 @@ class Form1 {
   void LoadUrls();
   void GoToTray();
   void RestoreFromTray();
+  // Writes Notes into the status bar's tooltip.
+  void RefreshStatusTip();
 
   // The buttons of the strip, in tab order, and every control, for front ends.
   std::array<Button*, 7> StripButtons();

@@ -15,7 +15,7 @@ using Colour = std::uint32_t;
 inline constexpr Colour RGB(unsigned r, unsigned g, unsigned b) { return (b << 16) | (g << 8) | r; }
 
 // What a front end has to mirror into its widget after a change.
-enum class Property { Text, Caption, BackColour, Visible, Left, Enabled };
+enum class Property { Text, Caption, BackColour, Visible, Left, Enabled, ToolTip };
 
 // A control of the window as a plain object. A front end observes it and repaints only
 // the property that changed; the program reads and writes it without any toolkit.
@@ -35,6 +35,9 @@ class Control {
   bool Visible() const { return visible_; }
   void SetVisible(bool v) { Set(visible_, v, Property::Visible); }
   void SetLeft(Twips x) { Set(left_, x, Property::Left); }
+  // Shown when the pointer rests on the control; empty for none.
+  const std::string& ToolTip() const { return toolTip_; }
+  void SetToolTip(std::string t) { Set(toolTip_, t, Property::ToolTip); }
 
   void SetObserver(std::function<void(Property)> observer) { observer_ = std::move(observer); }
 
@@ -52,6 +55,7 @@ class Control {
   Twips left_, top_, width_, height_;
   int tabIndex_;
   bool visible_ = true;
+  std::string toolTip_;
   std::function<void(Property)> observer_;
 };
 

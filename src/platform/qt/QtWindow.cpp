@@ -127,7 +127,8 @@ void QtWindow::Attach(Form1& form) {
     }
     m->widget->setObjectName(ToQString(c->Name()));
     m->widget->setGeometry(PixelsX(c->Left()), PixelsY(c->Top()), PixelsX(c->Width()), PixelsY(c->Height()));
-    for (Property p : {Property::Text, Property::Caption, Property::BackColour, Property::Visible, Property::Enabled})
+    for (Property p : {Property::Text, Property::Caption, Property::BackColour, Property::Visible, Property::Enabled,
+                       Property::ToolTip})
       MirrorProperty(*m, p);
     const Mirror* raw = m.get();
     c->SetObserver([this, raw](Property p) { MirrorProperty(*raw, p); });
@@ -193,6 +194,9 @@ void QtWindow::MirrorProperty(const Mirror& m, Property p) {
       break;
     case Property::Enabled:
       if (m.button) m.widget->setEnabled(m.button->Enabled());
+      break;
+    case Property::ToolTip:
+      m.widget->setToolTip(ToQString(m.control->ToolTip()));
       break;
   }
 }

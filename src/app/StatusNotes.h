@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace postclock {
+
+// What the status bar's tooltip tells the user: the reasons a post may not go out as written.
+// Each part of the program keeps its own field up to date and then calls
+// Form1::RefreshStatusTip; nothing here interrupts the user.
+struct StatusNotes {
+  // Lines of the schedule that can never go out (see postclock --check).
+  std::size_t neverLines = 0;
+  // Url.ini is missing or does not hold both address parts.
+  bool addressPartsMissing = false;
+  // Lines of the log that could not be written yet and wait in memory.
+  std::size_t waitingLogLines = 0;
+};
+
+// The tooltip's text, one sentence per note, empty when there is nothing to say.
+std::string StatusTipText(const StatusNotes& notes);
+
+}  // namespace postclock

@@ -10,7 +10,7 @@
 
 #include "app/Form1.h"
 #include "platform/posix/PosixTextFiles.h"
-#include "platform/sim/SimDesktop.h"
+#include "desktop/sim/SimDesktop.h"
 
 #include "CountingNew.h"
 

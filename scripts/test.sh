@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit tests (also under
-# AddressSanitizer and UBSan) and the end-to-end tests in a real X server.
+# AddressSanitizer and UBSan), the end-to-end tests in a real X server, and the Windows
+# program with its tests under Wine (scripts/test-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh --test
+scripts/install-deps.sh --test --windows
 jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOSTCLOCK_WERROR=ON
 cmake --build build -j"$jobs"
@@ -12,3 +13,5 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPOSTCLOCK_WERROR=ON -DPOSTCL
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan -L unit --output-on-failure
 ctest --test-dir build --output-on-failure
+# The Windows program, cross-built, and its tests under Wine.
+scripts/test-windows.sh

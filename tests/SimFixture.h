@@ -4,13 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <memory>
 #include <string>
 
 #include "app/Form1.h"
-#include "platform/posix/PosixTextFiles.h"
-#include "platform/sim/SimDesktop.h"
+#include "HostPlatform.h"
+#include "desktop/sim/SimDesktop.h"
 
 namespace postclock::testing {
 
@@ -22,7 +21,7 @@ class SimFixture : public ::testing::Test {
 
   SimFixture() {
     folder = std::filesystem::temp_directory_path() /
-             ("postclock-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+             ("postclock-test-" + std::to_string(ProcessId()) + "-" + std::to_string(counter_++));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "Data");
     sim = std::make_unique<sim::SimDesktop>(files, folder.string(), kStartMs);
@@ -46,7 +45,7 @@ class SimFixture : public ::testing::Test {
   std::string DataPath(const std::string& name) const { return (folder / "Data" / name).string(); }
 
   std::filesystem::path folder;
-  posix::PosixTextFiles files;
+  HostTextFiles files;
   std::unique_ptr<sim::SimDesktop> sim;
   std::unique_ptr<Form1> form;
 

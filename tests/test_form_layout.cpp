@@ -16,8 +16,8 @@ using FormLayout = SimFixture;
 TEST_F(FormLayout, StripHoldsWholeControlsAndItsButtonsInTabOrder) {
   Form1 form(sim->desktop());
   // The window's border takes 120 twips across and 510 down.
-  constexpr Twips kClientWidth = kOuterWidth - 120;
-  constexpr Twips kClientHeight = kOuterHeight - 510;
+  constexpr Twips kClientWidth = kOuterWidth - platform::kFrameWidth;
+  constexpr Twips kClientHeight = kOuterHeight - platform::kFrameHeight;
   const auto onStrip = [&](const Control* c) {
     return c->Left() >= 0 && c->Top() >= 0 && c->Left() + c->Width() <= kClientWidth &&
            c->Top() + c->Height() <= kClientHeight;

@@ -4,10 +4,9 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "platform/posix/PosixTextFiles.h"
+#include "HostPlatform.h"
 
 namespace postclock::testing {
 namespace {
@@ -18,7 +17,7 @@ class TextFilesTest : public ::testing::Test {
  protected:
   TextFilesTest() {
     dir = std::filesystem::temp_directory_path() /
-          ("postclock-files-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+          ("postclock-files-" + std::to_string(ProcessId()) + "-" + std::to_string(counter_++));
     std::filesystem::create_directories(dir);
   }
   ~TextFilesTest() override { std::filesystem::remove_all(dir); }
@@ -48,7 +47,7 @@ class TextFilesTest : public ::testing::Test {
   }
 
   std::filesystem::path dir;
-  posix::PosixTextFiles files;
+  HostTextFiles files;
 
  private:
   static inline int counter_ = 0;
@@ -75,12 +74,12 @@ TEST_F(TextFilesTest, LineRules) {
       {"BOM bytes are characters", "\xEF\xBB\xBF" "12:00:00---x\r\n", {"\xEF\xBB\xBF" "12:00:00---x"}},
       {"valid UTF-8 stays", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\r\n", {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"}},
       {"invalid byte reads as Latin-1", "caf\xE9\r\n", {"caf\xC3\xA9"}},
-      {"lone continuation byte", "\x80x", {"\xC2\x80x"}},
+      {"lone continuation byte", "\x80x", {Legacy(0x80) + "x"}},
       {"overlong form is two Latin-1 chars", "\xC0\xAF", {"\xC3\x80\xC2\xAF"}},
-      {"surrogate is three Latin-1 chars", "\xED\xA0\x80", {"\xC3\xAD\xC2\xA0\xC2\x80"}},
-      {"past U+10FFFF", "\xF4\x90\x80\x80", {"\xC3\xB4\xC2\x90\xC2\x80\xC2\x80"}},
-      {"sequence cut by a line end", "\xE2\x82\r\nx", {"\xC3\xA2\xC2\x82", "x"}},
-      {"sequence cut by the end of file", "a\xF0\x9F", {"a\xC3\xB0\xC2\x9F"}},
+      {"surrogate is three Latin-1 chars", "\xED\xA0\x80", {"\xC3\xAD\xC2\xA0" + Legacy(0x80)}},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", {"\xC3\xB4" + Legacy(0x90) + Legacy(0x80) + Legacy(0x80)}},
+      {"sequence cut by a line end", "\xE2\x82\r\nx", {"\xC3\xA2" + Legacy(0x82), "x"}},
+      {"sequence cut by the end of file", "a\xF0\x9F", {"a\xC3\xB0" + Legacy(0x9F)}},
       {"NUL is a character", std::string("a\0b", 3), {std::string("a\0b", 3)}},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadAllLines(c.bytes), c.lines) << c.name;
@@ -96,7 +95,7 @@ TEST_F(TextFilesTest, EmptyFileIsAtEndAtOnce) {
 
 // Lines longer than the buffer, multi-byte characters and a CR LF split across two reads.
 TEST_F(TextFilesTest, LinesAcrossBufferBoundaries) {
-  constexpr std::size_t kBuf = posix::PosixTextFiles::kBufferSize;
+  constexpr std::size_t kBuf = HostTextFiles::kBufferSize;
   std::string longLine;
   while (longLine.size() < 3 * kBuf + 5) longLine += "ab\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xE9";
   std::string expectedLong;

@@ -12,11 +12,11 @@
 
 namespace postclock {
 
-inline constexpr Colour kLightGrey = RGB(224, 224, 224);
-inline constexpr Colour kDarkRed = RGB(128, 0, 0);
-inline constexpr Colour kBlack = RGB(0, 0, 0);
-inline constexpr Colour kNavy = RGB(0, 0, 128);
-inline constexpr Colour kGreen = RGB(0, 128, 0);
+inline constexpr Colour kLightGrey = Rgb(224, 224, 224);
+inline constexpr Colour kDarkRed = Rgb(128, 0, 0);
+inline constexpr Colour kBlack = Rgb(0, 0, 0);
+inline constexpr Colour kNavy = Rgb(0, 0, 128);
+inline constexpr Colour kGreen = Rgb(0, 128, 0);
 
 // The designed outer size of the strip and the layout canvas it is cut from.
 inline constexpr Twips kOuterWidth = 6615;
@@ -26,6 +26,19 @@ inline constexpr Twips kCanvasHeight = 5865;
 
 // The program's only window: its controls, timers and variables, and every procedure of the
 // program. Each subsystem folder defines the procedures of its own events.
+//
+// The names are the window's own, some of them Italian, kept so that the procedures read as
+// they always have:
+//   Ora      "hour": the clock's timer, renewing Text3 every second
+//   Timer1   the scanner's timer, reading the schedule every second while it runs
+//   Kitt     the sweeping light's timer (after the car with the light in its bonnet)
+//   Chiudi   "close": the timer that sends the submit keys five seconds after a post opened
+//   Fine     "end": the timer that closes the tab and ends the sequence five seconds later
+//   Text1    the post's text;  Text2  its link;  Text3  the clock
+//   La       the character count of Text1 ("la lunghezza"), which the length check reads
+//   URL1, URL2   the two address parts from Url.ini
+//   Command1 "Invia" ("send"): the hidden dispatch button the scanner calls
+//   Label1   the status bar;  Label2  the light sweeping over it
 class Form1 {
  public:
   explicit Form1(platform::Desktop& desktop);

@@ -12,7 +12,7 @@ using Twips = float;
 // Colours hold blue * 65536 + green * 256 + red.
 using Colour = std::uint32_t;
 
-inline constexpr Colour RGB(unsigned r, unsigned g, unsigned b) { return (b << 16) | (g << 8) | r; }
+inline constexpr Colour Rgb(unsigned r, unsigned g, unsigned b) { return (b << 16) | (g << 8) | r; }
 
 // What a front end has to mirror into its widget after a change.
 enum class Property { Text, Caption, BackColour, Visible, Left, Enabled, ToolTip };

@@ -9,6 +9,11 @@ namespace postclock::platform {
 
 enum class WindowState { Normal, Minimized, Maximized };
 
+// The border the layout was drawn for: 60 twips on each side, 450 twips of title bar and upper
+// border. A desktop keeps the client area of the designed outer size less these whole.
+inline constexpr Twips kFrameWidth = 120;
+inline constexpr Twips kFrameHeight = 510;
+
 // The program's one window as the toolkit gives it. Size changes and state changes raise the
 // window's resize event (Form1::Form_Resize) before the call returns, also while it runs.
 class Window {

@@ -27,7 +27,7 @@ std::u32string DecodeLenient(std::string_view text) {
 
 void FillTrayData(platform::NotifyIconData& record, std::uint64_t windowHandle, std::uint64_t iconHandle,
                   std::string_view tipText, std::uint32_t callbackMessage) {
-  record.cbSize = 88;
+  record.cbSize = platform::kNotifyIconDataSize;
   record.hWnd = windowHandle;
   record.uID = kTrayIconId;
   record.uFlags = kTrayFlags;

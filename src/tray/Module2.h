@@ -8,14 +8,11 @@
 
 namespace postclock {
 
-// The icon's request: callback message, icon and tip are set.
-inline constexpr std::uint32_t kTrayFlags = 7;
-inline constexpr std::uint32_t kTrayIconId = 1;
-// The mouse messages of the icon that bring the window back: a left or right button released.
-inline constexpr std::uint32_t kLeftButtonUp = 514;
-inline constexpr std::uint32_t kRightButtonUp = 517;
-// The window's own mouse-move message, which the icon's events come back as.
-inline constexpr std::uint32_t kMouseMove = 512;
+using platform::kLeftButtonUp;
+using platform::kMouseMove;
+using platform::kRightButtonUp;
+using platform::kTrayFlags;
+using platform::kTrayIconId;
 
 // Fills `record` for the icon of `windowHandle`: the tip is `tipText` (at most 63 characters
 // of it), one NUL, then spaces to the end of the field. Invalid UTF-8 bytes are taken as the

@@ -5,9 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
-#include "platform/posix/PosixTextFiles.h"
+#include "HostPlatform.h"
 
 #include "CountingNew.h"
 
@@ -16,7 +15,7 @@ namespace {
 
 TEST(ReadNoAlloc, SecondPassAllocatesNothing) {
   const auto path = std::filesystem::temp_directory_path() /
-                    ("postclock-noalloc-" + std::to_string(::getpid()) + ".db");
+                    ("postclock-noalloc-" + std::to_string(ProcessId()) + ".db");
   {
     std::ofstream out(path, std::ios::binary);
     // Lines of every length up to well past the buffer, with UTF-8, Latin-1 bytes and both
@@ -26,9 +25,9 @@ TEST(ReadNoAlloc, SecondPassAllocatesNothing) {
           << std::string(static_cast<std::size_t>(i * 7 % 300), 'x');
       out << (i % 3 ? "\r\n" : "\r");
     }
-    out << std::string(posix::PosixTextFiles::kBufferSize * 2 + 3, 'y') << "\r\n";
+    out << std::string(HostTextFiles::kBufferSize * 2 + 3, 'y') << "\r\n";
   }
-  posix::PosixTextFiles files;
+  HostTextFiles files;
   std::string line, first, second;
   const std::string pathText = path.string();
 

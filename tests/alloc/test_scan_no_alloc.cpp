@@ -7,11 +7,10 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "app/Form1.h"
-#include "platform/posix/PosixTextFiles.h"
-#include "platform/sim/SimDesktop.h"
+#include "HostPlatform.h"
+#include "desktop/sim/SimDesktop.h"
 
 #include "CountingNew.h"
 
@@ -19,7 +18,7 @@ namespace postclock::testing {
 namespace {
 
 TEST(ScanNoAlloc, TicksOverALongScheduleAllocateNothing) {
-  const auto folder = std::filesystem::temp_directory_path() / ("postclock-scan-noalloc-" + std::to_string(::getpid()));
+  const auto folder = std::filesystem::temp_directory_path() / ("postclock-scan-noalloc-" + std::to_string(ProcessId()));
   std::filesystem::create_directories(folder / "Data");
   {
     std::ofstream out(folder / "Data" / "Scheduled.db", std::ios::binary);
@@ -31,7 +30,7 @@ TEST(ScanNoAlloc, TicksOverALongScheduleAllocateNothing) {
       if (i % 100 == 0) out << "\r\n";
     }
   }
-  posix::PosixTextFiles files;
+  HostTextFiles files;
   sim::SimDesktop sim(files, folder.string(), 1'781'870'400'000);
   auto form = std::make_unique<Form1>(sim.desktop());
   sim.Boot(*form);

@@ -1,32 +1,15 @@
 #include "platform/posix/PosixTextFiles.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
-#include "platform/Utf8.h"
-
 namespace postclock::posix {
 
-namespace {
-
-constexpr unsigned char kCr = '\r';
-constexpr unsigned char kLf = '\n';
-
-void AppendLatin1(std::string& out, unsigned char b) {
-  out += static_cast<char>(0xC0 | (b >> 6));
-  out += static_cast<char>(0x80 | (b & 0x3F));
-}
-
-}  // namespace
-
-PosixTextFiles::~PosixTextFiles() { CloseAll(); }
-
-bool PosixTextFiles::Open(const std::string& path, int flags, Mode mode) {
-  if (mode_ != Mode::Closed) return false;
+bool PosixByteFile::Open(const std::string& path, int flags) {
+  if (fd_ >= 0) return false;
   // O_NONBLOCK keeps a FIFO from stalling the event loop at the open; only regular files pass.
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return false;
@@ -36,152 +19,48 @@ bool PosixTextFiles::Open(const std::string& path, int flags, Mode mode) {
     return false;
   }
   fd_ = fd;
-  mode_ = mode;
-  eof_ = false;
-  pos_ = end_ = 0;
   return true;
 }
 
-bool PosixTextFiles::OpenInput(const std::string& path) { return Open(path, O_RDONLY, Mode::Input); }
+bool PosixByteFile::OpenRead(const std::string& path) { return Open(path, O_RDONLY); }
 
-bool PosixTextFiles::OpenAppend(const std::string& path) {
-  return Open(path, O_WRONLY | O_APPEND | O_CREAT, Mode::Append);
-}
+bool PosixByteFile::OpenAppend(const std::string& path) { return Open(path, O_WRONLY | O_APPEND | O_CREAT); }
 
-void PosixTextFiles::CloseAll() {
+void PosixByteFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  mode_ = Mode::Closed;
-  eof_ = false;
-  pos_ = end_ = 0;
 }
 
-// Makes at least `want` bytes (want <= kBufferSize) available unless the file ends first, and
-// returns how many are. A read error ends the file as far as the reader is concerned.
-std::size_t PosixTextFiles::Fill(std::size_t want) {
-  std::size_t avail = end_ - pos_;
-  if (avail >= want || eof_) return avail;
-  if (pos_ > 0) {
-    std::memmove(buf_.data(), buf_.data() + pos_, avail);
-    pos_ = 0;
-    end_ = avail;
-  }
-  while (end_ < want && !eof_) {
-    const ssize_t n = ::read(fd_, buf_.data() + end_, buf_.size() - end_);
-    if (n > 0) {
-      end_ += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      eof_ = true;
-    }
-  }
-  return end_ - pos_;
-}
-
-// Decodes into `out` up to the first ASCII byte for which isStop holds, or to the end of the
-// file; the stop byte stays unread. ASCII runs are copied in bulk.
-template <class IsStop>
-void PosixTextFiles::AppendUntil(std::string& out, IsStop isStop) {
+// A read error ends the file as far as the reader is concerned.
+std::size_t PosixByteFile::Read(unsigned char* data, std::size_t size) {
+  if (fd_ < 0) return 0;
   for (;;) {
-    if (Fill(1) == 0) return;
-    const unsigned char* const begin = buf_.data() + pos_;
-    const unsigned char* const stop = buf_.data() + end_;
-    const unsigned char* p = begin;
-    while (p < stop && *p < 0x80 && !isStop(*p)) ++p;
-    out.append(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(p - begin));
-    pos_ += static_cast<std::size_t>(p - begin);
-    if (p == stop) continue;
-    if (*p < 0x80) return;  // a stop byte
-    const std::size_t avail = Fill(4);
-    const unsigned char* s = buf_.data() + pos_;
-    const auto cp = platform::DecodeUtf8({reinterpret_cast<const char*>(s), avail}, 0);
-    if (!cp) {
-      AppendLatin1(out, *s);
-      ++pos_;
-    } else {
-      out.append(reinterpret_cast<const char*>(s), cp->bytes);
-      pos_ += cp->bytes;
-    }
+    const ssize_t n = ::read(fd_, data, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return 0;
   }
 }
 
-std::optional<bool> PosixTextFiles::AtEnd() {
-  if (mode_ != Mode::Input) return std::nullopt;
-  return Fill(1) == 0;
-}
-
-bool PosixTextFiles::ReadLine(std::string& line) {
-  if (mode_ != Mode::Input || Fill(1) == 0) return false;
-  line.clear();
-  AppendUntil(line, [](unsigned char b) { return b == kCr; });
-  if (Fill(1) > 0) {  // at the CR
-    ++pos_;
-    if (Fill(1) > 0 && buf_[pos_] == kLf) ++pos_;
-  }
-  return true;
-}
-
-// After a closing quote: drops what follows up to the next comma or line end. Bytes past 0x7F
-// cannot be one of those, so they are skipped undecoded.
-void PosixTextFiles::SkipUntilFieldEnd() {
-  while (Fill(1) > 0) {
-    const unsigned char b = buf_[pos_];
-    if (b == ',' || b == kCr || b == kLf) return;
-    ++pos_;
-  }
-}
-
-bool PosixTextFiles::ReadField(std::string& out) {
-  for (;;) {
-    if (Fill(1) == 0) return false;
-    const unsigned char b = buf_[pos_];
-    if (b != ' ' && b != kCr && b != kLf) break;
-    ++pos_;
-  }
-  out.clear();
-  if (buf_[pos_] == '"') {
-    ++pos_;
-    AppendUntil(out, [](unsigned char b) { return b == '"'; });
-    if (Fill(1) > 0) ++pos_;  // the closing quote
-    SkipUntilFieldEnd();
-  } else {
-    AppendUntil(out, [](unsigned char b) { return b == ',' || b == kCr || b == kLf; });
-  }
-  // A comma belongs to this field; a line end is skipped before the next one.
-  if (Fill(1) > 0 && buf_[pos_] == ',') ++pos_;
-  return true;
-}
-
-int PosixTextFiles::ReadTwoFields(std::string& first, std::string& second) {
-  if (mode_ != Mode::Input) return 0;
-  if (!ReadField(first)) return 0;
-  if (!ReadField(second)) return 1;
-  return 2;
-}
-
-bool PosixTextFiles::PrintLine(std::string_view line) {
-  if (mode_ != Mode::Append) return false;
-  static const char kCrLf[] = "\r\n";
-  iovec parts[2] = {{const_cast<char*>(line.data()), line.size()},
-                    {const_cast<char*>(kCrLf), 2}};
-  std::size_t left = line.size() + 2;
-  int first = 0;
+bool PosixByteFile::Write(std::string_view first, std::string_view second) {
+  if (fd_ < 0) return false;
+  iovec parts[2] = {{const_cast<char*>(first.data()), first.size()}, {const_cast<char*>(second.data()), second.size()}};
+  std::size_t left = first.size() + second.size();
+  int next = 0;
   while (left > 0) {
-    const ssize_t n = ::writev(fd_, parts + first, 2 - first);
+    const ssize_t n = ::writev(fd_, parts + next, 2 - next);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
     std::size_t done = static_cast<std::size_t>(n);
     left -= done;
-    while (first < 2 && done >= parts[first].iov_len) {
-      done -= parts[first].iov_len;
-      ++first;
+    while (next < 2 && done >= parts[next].iov_len) {
+      done -= parts[next].iov_len;
+      ++next;
     }
-    if (first < 2) {
-      parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + done;
-      parts[first].iov_len -= done;
+    if (next < 2) {
+      parts[next].iov_base = static_cast<char*>(parts[next].iov_base) + done;
+      parts[next].iov_len -= done;
     }
   }
   return true;

@@ -1,48 +1,39 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
-
-#include "platform/TextFiles.h"
+#include "platform/ByteFile.h"
+#include "platform/DecodingTextFiles.h"
 
 namespace postclock::posix {
 
-// File number 1 on a POSIX file descriptor. Input streams through a fixed buffer, so a file of
-// any size reads in constant memory, and a line is decoded straight into the caller's string.
-class PosixTextFiles : public platform::TextFiles {
+// A regular file as bytes on a POSIX file descriptor.
+class PosixByteFile : public platform::ByteFile {
  public:
-  // Big enough that a schedule line rarely straddles two reads; any line length works.
-  static constexpr std::size_t kBufferSize = 16 * 1024;
+  PosixByteFile() = default;
+  PosixByteFile(const PosixByteFile&) = delete;
+  PosixByteFile& operator=(const PosixByteFile&) = delete;
+  ~PosixByteFile() override { Close(); }
 
-  PosixTextFiles() = default;
-  PosixTextFiles(const PosixTextFiles&) = delete;
-  PosixTextFiles& operator=(const PosixTextFiles&) = delete;
-  ~PosixTextFiles() override;
-
-  bool OpenInput(const std::string& path) override;
+  bool OpenRead(const std::string& path) override;
   bool OpenAppend(const std::string& path) override;
-  std::optional<bool> AtEnd() override;
-  bool ReadLine(std::string& line) override;
-  int ReadTwoFields(std::string& first, std::string& second) override;
-  bool PrintLine(std::string_view line) override;
-  void CloseAll() override;
+  std::size_t Read(unsigned char* data, std::size_t size) override;
+  bool Write(std::string_view first, std::string_view second) override;
+  void Close() override;
 
  private:
-  enum class Mode { Closed, Input, Append };
-
-  bool Open(const std::string& path, int flags, Mode mode);
-  std::size_t Fill(std::size_t want);
-  template <class IsStop>
-  void AppendUntil(std::string& out, IsStop isStop);
-  void SkipUntilFieldEnd();
-  bool ReadField(std::string& out);
-
+  bool Open(const std::string& path, int flags);
   int fd_ = -1;
-  Mode mode_ = Mode::Closed;
-  bool eof_ = false;
-  std::size_t pos_ = 0;  // next unread byte in buf_
-  std::size_t end_ = 0;  // one past the last byte read into buf_
-  std::array<unsigned char, kBufferSize> buf_{};
+};
+
+// File number 1 on Linux: UTF-8, the locale's character set; a byte that is not valid UTF-8
+// reads as the Latin-1 character of that byte.
+class PosixTextFiles : public platform::DecodingTextFiles {
+ public:
+  PosixTextFiles() : DecodingTextFiles(file_, Latin1) {}
+  // Closes while file_ still exists.
+  ~PosixTextFiles() override { CloseAll(); }
+
+ private:
+  PosixByteFile file_;
 };
 
 }  // namespace postclock::posix

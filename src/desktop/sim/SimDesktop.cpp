@@ -1,25 +1,25 @@
-#include "platform/sim/SimDesktop.h"
+#include "desktop/sim/SimDesktop.h"
 
+#ifdef _WIN32
+#include <filesystem>
+#else
 #include <unistd.h>
+#endif
 
 #include <algorithm>
-#include <ctime>
+#include <cstdio>
 
 namespace postclock::sim {
 
 namespace {
 
+// UTC has no leap seconds in epoch time, so the time of day is plain arithmetic.
 std::optional<std::string> UtcTimeText(std::int64_t epochSecond) {
-  const std::time_t t = static_cast<std::time_t>(epochSecond);
-  std::tm tm{};
-  if (!gmtime_r(&t, &tm)) return std::nullopt;
+  const std::int64_t s = ((epochSecond % 86400) + 86400) % 86400;
   char buf[16];
-  std::strftime(buf, sizeof buf, "%H:%M:%S", &tm);
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60),
+                static_cast<int>(s % 60));
   return std::string(buf);
-}
-
-std::int64_t PeriodUs(const Timer& t) {
-  return std::max<std::int64_t>(std::int64_t{t.IntervalMs()} * 1000, SimDesktop::kMinTimerPeriodUs);
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ void SimDesktop::Boot(Form1& form) {
 
 void SimDesktop::Schedule(Timer& timer) {
   if (timer.Enabled())
-    due_[&timer] = nowUs_ + PeriodUs(timer);
+    due_.insert_or_assign(&timer, platform::TickBeat(timer.IntervalMs())).first->second.Start(nowUs_);
   else
     due_.erase(&timer);
 }
@@ -58,15 +58,12 @@ void SimDesktop::RunUntil(std::int64_t epochMs) {
     for (Timer* t : timers_) {
       auto it = due_.find(t);
       if (it == due_.end()) continue;
-      if (!next || it->second < nextDue) next = t, nextDue = it->second;
+      if (!next || it->second.DueUs() < nextDue) next = t, nextDue = it->second.DueUs();
     }
     if (!next || nextDue > endUs) break;
     nowUs_ = std::max(nowUs_, nextDue);
     // Ticks missed while busy collapse into this one; the next falls due on the timer's beat.
-    const std::int64_t period = PeriodUs(*next);
-    std::int64_t following = nextDue + period;
-    if (following <= nowUs_) following += ((nowUs_ - following) / period + 1) * period;
-    due_[next] = following;
+    due_.at(next).Advance(nowUs_);
     next->Tick();
   }
   nowUs_ = std::max(nowUs_, endUs);
@@ -123,7 +120,13 @@ bool SimDesktop::Open(std::uint64_t owner, const std::string& target) {
 }
 
 bool SimDesktop::Start(const std::string& program, const std::string& argument) {
+#ifdef _WIN32
+  // Windows starts any file that is there; whether it is a program shows only then.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(std::filesystem::path(std::u8string(program.begin(), program.end())), ec)) return false;
+#else
   if (access(program.c_str(), X_OK) != 0) return false;
+#endif
   started.push_back({NowMs(), program, argument});
   return true;
 }

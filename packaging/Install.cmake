@@ -8,7 +8,7 @@
 
 set(POSTCLOCK_INSTALL_DIR lib/postclock)
 
-add_executable(postclock_render_icons ${CMAKE_SOURCE_DIR}/data/RenderIcons.cpp ${CMAKE_SOURCE_DIR}/src/platform/qt/AppIcon.cpp)
+add_executable(postclock_render_icons ${CMAKE_SOURCE_DIR}/packaging/RenderIcons.cpp ${CMAKE_SOURCE_DIR}/src/desktop/qt/AppIcon.cpp)
 target_include_directories(postclock_render_icons PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(postclock_render_icons PRIVATE Qt6::Gui)
 
@@ -56,6 +56,6 @@ install(CODE "
   endforeach()
   string(REPLACE \"%\" \"%%\" _exec \"\${_exec}\")
   set(POSTCLOCK_EXEC \"\\\"\${_exec}\\\"\")
-  configure_file(\"${CMAKE_SOURCE_DIR}/data/postclock.desktop.in\" \"\${_root}/share/applications/postclock.desktop\" @ONLY)
+  configure_file(\"${CMAKE_SOURCE_DIR}/packaging/postclock.desktop.in\" \"\${_root}/share/applications/postclock.desktop\" @ONLY)
   message(STATUS \"Installing: \${_root}/share/applications/postclock.desktop\")
 ")

@@ -5,8 +5,8 @@
 #include "platform/posix/PosixClock.h"
 #include "platform/posix/PosixShell.h"
 #include "platform/posix/PosixTextFiles.h"
-#include "platform/qt/QtNotifyArea.h"
-#include "platform/qt/QtWindow.h"
+#include "desktop/qt/QtNotifyArea.h"
+#include "desktop/qt/QtWindow.h"
 #include "platform/x11/XdoKeyboard.h"
 
 using namespace postclock;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Window.h"
-#include "platform/qt/TickDriver.h"
+#include "desktop/qt/TickDriver.h"
 
 namespace postclock {
 class Form1;

@@ -1,4 +1,4 @@
-#include "platform/qt/QtNotifyArea.h"
+#include "desktop/qt/QtNotifyArea.h"
 
 #include <QString>
 #include <QSystemTrayIcon>
@@ -7,21 +7,17 @@
 #include <algorithm>
 
 #include "app/Form1.h"
-#include "tray/Module2.h"
 
 namespace postclock::qt {
 
 namespace {
 
-constexpr std::uint32_t kMessageFlag = 1;
-constexpr std::uint32_t kTipFlag = 4;
-
 std::uint32_t MessageOf(QSystemTrayIcon::ActivationReason reason) {
   switch (reason) {
-    case QSystemTrayIcon::Trigger: return kLeftButtonUp;
-    case QSystemTrayIcon::Context: return kRightButtonUp;
-    case QSystemTrayIcon::DoubleClick: return 515;
-    case QSystemTrayIcon::MiddleClick: return 520;
+    case QSystemTrayIcon::Trigger: return platform::kLeftButtonUp;
+    case QSystemTrayIcon::Context: return platform::kRightButtonUp;
+    case QSystemTrayIcon::DoubleClick: return platform::kLeftButtonDoubleClick;
+    case QSystemTrayIcon::MiddleClick: return platform::kMiddleButtonUp;
     default: return 0;
   }
 }
@@ -41,9 +37,9 @@ bool QtNotifyArea::Add(const platform::NotifyIconData& data) {
   const auto key = std::make_pair(data.hWnd, data.uID);
   if (icons_.count(key) || !QSystemTrayIcon::isSystemTrayAvailable()) return false;
   auto* icon = new QSystemTrayIcon(icon_, this);
-  if (data.uFlags & kTipFlag) icon->setToolTip(TipOf(data));
+  if (data.uFlags & platform::kTipFlag) icon->setToolTip(TipOf(data));
   icons_[key] = {data, icon};
-  if (data.uFlags & kMessageFlag) {
+  if (data.uFlags & platform::kMessageFlag) {
     connect(icon, &QSystemTrayIcon::activated, this, [this, key](QSystemTrayIcon::ActivationReason reason) {
       const std::uint32_t message = MessageOf(reason);
       if (message == 0) return;
@@ -77,7 +73,7 @@ bool QtNotifyArea::Has(std::uint64_t hWnd, std::uint32_t uID) const { return ico
 
 void QtNotifyArea::SendMessagesTo(Form1& form, const platform::Window& window) {
   onMessage = [&form, &window](const platform::NotifyIconData& data, std::uint32_t message) {
-    if (data.uCallbackMessage != kMouseMove || data.hWnd != window.NativeHandle()) return;
+    if (data.uCallbackMessage != platform::kMouseMove || data.hWnd != window.NativeHandle()) return;
     // At every screen from 40 to 2000 dpi, 514 and 517 divide back exactly.
     form.Form_MouseMove(0, 0, static_cast<float>(message) * window.TwipsPerPixelX(), 0);
   };

@@ -1,6 +1,5 @@
-#include "platform/qt/TickDriver.h"
+#include "desktop/qt/TickDriver.h"
 
-#include <algorithm>
 #include <chrono>
 
 namespace postclock::qt {
@@ -15,8 +14,7 @@ std::int64_t MonotonicUs() {
 
 }  // namespace
 
-TickDriver::TickDriver(Timer& timer)
-    : timer_(timer), periodUs_(std::max<std::int64_t>(std::int64_t{timer.IntervalMs()} * 1000, kMinPeriodUs)) {
+TickDriver::TickDriver(Timer& timer) : timer_(timer), beat_(timer.IntervalMs()) {
   // Qt's coarse timers may fire 5% early or late; the beat needs whole milliseconds.
   qtimer_.setTimerType(Qt::PreciseTimer);
   qtimer_.setSingleShot(true);
@@ -31,22 +29,16 @@ void TickDriver::Sync() {
     return;
   }
   const std::int64_t now = MonotonicUs();
-  dueUs_ = now + periodUs_;
+  beat_.Start(now);
   Arm(now);
 }
 
-void TickDriver::Arm(std::int64_t nowUs) {
-  // Rounded up: a tick never comes before its time.
-  const std::int64_t waitMs = std::max<std::int64_t>(0, (dueUs_ - nowUs + 999) / 1000);
-  qtimer_.start(static_cast<int>(waitMs));
-}
+void TickDriver::Arm(std::int64_t nowUs) { qtimer_.start(static_cast<int>(beat_.WaitMs(nowUs))); }
 
 void TickDriver::Fire() {
   if (!timer_.Enabled()) return;
   const std::int64_t now = MonotonicUs();
-  // The next tick falls on the beat after now; missed beats are not made up.
-  dueUs_ += periodUs_;
-  if (dueUs_ <= now) dueUs_ += ((now - dueUs_) / periodUs_ + 1) * periodUs_;
+  beat_.Advance(now);
   // Armed before the tick runs, so that a tick that switches its timer off or on again wins.
   Arm(now);
   timer_.Tick();

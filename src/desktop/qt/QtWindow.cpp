@@ -1,4 +1,4 @@
-#include "platform/qt/QtWindow.h"
+#include "desktop/qt/QtWindow.h"
 
 #include <unistd.h>
 
@@ -18,15 +18,14 @@
 
 #include "BuildConstants.h"
 #include "app/Form1.h"
-#include "platform/qt/AppIcon.h"
+#include "desktop/qt/AppIcon.h"
 
 namespace postclock::qt {
 
 namespace {
 
-// The design's border: 60 twips each side, 450 twips of title bar and upper border.
-constexpr Twips kFrameWidth = 120;
-constexpr Twips kFrameHeight = 510;
+using platform::kFrameHeight;
+using platform::kFrameWidth;
 
 QColor ToQColor(Colour c) { return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff); }
 

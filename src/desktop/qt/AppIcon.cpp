@@ -1,4 +1,4 @@
-#include "platform/qt/AppIcon.h"
+#include "desktop/qt/AppIcon.h"
 
 #include <QPainter>
 #include <QPen>

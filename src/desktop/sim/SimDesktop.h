@@ -11,6 +11,7 @@
 
 #include "app/Form1.h"
 #include "platform/Desktop.h"
+#include "platform/TickBeat.h"
 
 namespace postclock::sim {
 
@@ -24,8 +25,8 @@ class SimDesktop : public platform::Window,
                    public platform::Keyboard,
                    public platform::NotifyArea {
  public:
-  // The fastest a timer ticks on this desktop: 64 times a second.
-  static constexpr std::int64_t kMinTimerPeriodUs = 15625;
+  // The fastest a timer ticks on this desktop, as on the real ones: 64 times a second.
+  static constexpr std::int64_t kMinTimerPeriodUs = platform::TickBeat::kMinPeriodUs;
 
   SimDesktop(platform::TextFiles& files, std::string applicationFolder, std::int64_t startEpochMs);
 
@@ -120,13 +121,13 @@ class SimDesktop : public platform::Window,
   std::string folder_;
   std::int64_t nowUs_;
   Form1* form_ = nullptr;
-  Twips width_ = kCanvasWidth + 120, height_ = kCanvasHeight + 510;
+  Twips width_ = kCanvasWidth + platform::kFrameWidth, height_ = kCanvasHeight + platform::kFrameHeight;
   platform::WindowState state_ = platform::WindowState::Normal;
   Twips normalWidth_ = 0, normalHeight_ = 0;  // the size before maximising
   bool visible_ = false;
   int resizeDepth_ = 0;
-  // Next due time of each timer that is on, in the order the form lists them.
-  std::map<Timer*, std::int64_t> due_;
+  // The beat of each timer that is on; the timers in the order the form lists them.
+  std::map<Timer*, platform::TickBeat> due_;
   std::vector<Timer*> timers_;
 };
 

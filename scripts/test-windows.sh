@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the Windows program and its tests with mingw-w64 and runs them under Wine: the unit
+# tests of the toolkit-independent code and of the Windows services as Windows executables,
+# then the end-to-end tests of postclock.exe in a private X server (tests/wine/).
+# Usage: scripts/test-windows.sh
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+scripts/install-deps.sh --test --windows
+jobs=${POSTCLOCK_JOBS:-$(nproc)}
+POSTCLOCK_JOBS=$jobs scripts/build-windows.sh -DPOSTCLOCK_WERROR=ON
+cross=build-windows/cross
+cmake --build "$cross" -j"$jobs" --target postclock_tests postclock_alloc_tests postclock_keylog postclock_record_args
+
+# The unit tests in a fresh Wine prefix, with nothing of the user's Wine or home.
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/postclock-wine.XXXXXX")
+cleanup() {
+  WINEPREFIX="$tmp/wine" wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+(
+  export WINEPREFIX="$tmp/wine" HOME="$tmp/home" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # Wine takes its code pages from the locale: C.UTF-8 gives English with ANSI code page 1252.
+  export LC_ALL=C.UTF-8
+  unset DISPLAY
+  mkdir -p "$HOME"
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+  for t in postclock_tests postclock_alloc_tests; do
+    echo "== $t.exe under Wine"
+    wine "$cross/$t.exe" --gtest_brief=1
+  done
+)
+
+# The end-to-end tests, one at a time; each makes its own prefix and X server.
+status=0
+for script in tests/wine/test_*.sh; do
+  echo "== $script"
+  if ! bash "$script" build-windows/postclock.exe "$cross"; then
+    echo "FAILED: $script"
+    status=1
+  fi
+done
+exit "$status"

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QTimer>
+
+#include "platform/Controls.h"
+#include "platform/TickBeat.h"
+
+namespace postclock::qt {
+
+// Delivers the ticks of one of the form's timers from the Qt event loop, on the beat that
+// TickBeat keeps.
+class TickDriver {
+ public:
+  explicit TickDriver(Timer& timer);
+  TickDriver(const TickDriver&) = delete;
+  TickDriver& operator=(const TickDriver&) = delete;
+
+  // Follows the timer's Enabled flag: switching on starts a full interval.
+  void Sync();
+
+ private:
+  void Fire();
+  void Arm(std::int64_t nowUs);
+
+  Timer& timer_;
+  QTimer qtimer_;
+  platform::TickBeat beat_;
+};
+
+}  // namespace postclock::qt

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "platform/Controls.h"
+#include "platform/TickBeat.h"
+
+namespace postclock::win32 {
+
+// Delivers the ticks of one of the form's timers through SetTimer on `window`, on the beat
+// that TickBeat keeps. The window hands each WM_TIMER with `id` to Fire().
+class TimerDriver {
+ public:
+  TimerDriver(Timer& timer, HWND window, std::uintptr_t id);
+  TimerDriver(const TimerDriver&) = delete;
+  TimerDriver& operator=(const TimerDriver&) = delete;
+  ~TimerDriver();
+
+  std::uintptr_t Id() const { return id_; }
+  // Follows the timer's Enabled flag: switching on starts a full interval.
+  void Sync();
+  void Fire();
+
+ private:
+  void Arm(std::int64_t nowUs);
+
+  Timer& timer_;
+  HWND window_;
+  std::uintptr_t id_;
+  platform::TickBeat beat_;
+};
+
+}  // namespace postclock::win32

@@ -1,0 +1,466 @@
+#include "desktop/win32/Win32Window.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "BuildConstants.h"
+#include "app/Form1.h"
+#include "platform/win32/ProgramFolder.h"
+#include "platform/win32/Wide.h"
+
+namespace postclock::win32 {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"Postclock";
+using platform::kFrameHeight;
+using platform::kFrameWidth;
+constexpr UINT_PTR kFirstControlId = 100;
+constexpr UINT_PTR kFirstTimerId = 1;
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
+constexpr DWORD kExStyle = 0;
+// A size the system imposed, handed to the form once the system has finished imposing it.
+constexpr UINT kResizeLater = WM_APP + 1;
+
+COLORREF ToColorRef(Colour c) { return RGB(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff); }
+
+// A font of `points` at the screen's vertical resolution; character set 0 is ANSI_CHARSET.
+HFONT Arial(double points, int dpiY) {
+  const int height = -static_cast<int>(std::lround(points * dpiY / 72.0));
+  return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial");
+}
+
+int MouseButtons(WPARAM w) {
+  return (w & MK_LBUTTON ? 1 : 0) | (w & MK_RBUTTON ? 2 : 0) | (w & MK_MBUTTON ? 4 : 0);
+}
+
+int ShiftState(WPARAM w) {
+  return (w & MK_SHIFT ? 1 : 0) | (w & MK_CONTROL ? 2 : 0) | (GetKeyState(VK_MENU) < 0 ? 4 : 0);
+}
+
+}  // namespace
+
+struct Win32Window::Mirror {
+  Control* control;
+  HWND hwnd;
+  Label* label = nullptr;
+  TextBox* textBox = nullptr;
+  Button* button = nullptr;
+  bool strip = false;
+  Colour textColour = 0;
+  bool ownTextColour = false;
+  Colour backColour = 0;
+  bool ownBackColour = false;
+  HBRUSH brush = nullptr;
+};
+
+Win32Window::Win32Window() : applicationFolder_(ProgramFolder()) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  const HDC screen = GetDC(nullptr);
+  if (screen) {
+    dpiX_ = GetDeviceCaps(screen, LOGPIXELSX);
+    dpiY_ = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+  }
+  if (dpiX_ <= 0) dpiX_ = 96;
+  if (dpiY_ <= 0) dpiY_ = 96;
+
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&icc);
+
+  bigIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                           GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+  smallIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                             LR_DEFAULTCOLOR));
+  windowBrush_ = CreateSolidBrush(ToColorRef(kLightGrey));
+  buttonFont_ = Arial(9.75, dpiY_);
+  clockFont_ = Arial(14.25, dpiY_);
+  defaultFont_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = WindowProc;
+  wc.hInstance = instance;
+  wc.hIcon = bigIcon_;
+  wc.hIconSm = smallIcon_;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = windowBrush_;
+  wc.lpszClassName = kClassName;
+  RegisterClassExW(&wc);
+
+  const std::wstring title = Wide(build::kTitleLine);
+  hwnd_ = CreateWindowExW(kExStyle, kClassName, title.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                          CW_USEDEFAULT, nullptr, nullptr, instance, this);
+}
+
+Win32Window::~Win32Window() {
+  timers_.clear();
+  for (auto& m : mirrors_) {
+    m->control->SetObserver(nullptr);
+    if (m->brush) DeleteObject(m->brush);
+  }
+  if (hwnd_) DestroyWindow(hwnd_);
+  if (buttonFont_) DeleteObject(buttonFont_);
+  if (clockFont_) DeleteObject(clockFont_);
+  if (windowBrush_) DeleteObject(windowBrush_);
+}
+
+float Win32Window::TwipsPerPixelX() const { return 1440.0f / static_cast<float>(dpiX_); }
+float Win32Window::TwipsPerPixelY() const { return 1440.0f / static_cast<float>(dpiY_); }
+int Win32Window::PixelsX(Twips t) const { return static_cast<int>(std::lround(t / TwipsPerPixelX())); }
+int Win32Window::PixelsY(Twips t) const { return static_cast<int>(std::lround(t / TwipsPerPixelY())); }
+
+void Win32Window::Attach(Form1& form) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  // Created as the canvas, before the form listens; the first resize event cuts the strip from it.
+  ApplyClientSize(PixelsX(kCanvasWidth), PixelsY(kCanvasHeight));
+  form_ = &form;
+
+  tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
+
+  const auto strip = form.StripButtons();
+  const std::array<Label*, 3> labels{&form.Label1, &form.Label2, &form.La};
+  const std::array<TextBox*, 5> boxes{&form.Text3, &form.Text1, &form.Text2, &form.URL1, &form.URL2};
+  const std::array<Button*, 8> buttons{&form.Command8, &form.Command7, &form.Command4, &form.Command5,
+                                       &form.Command6, &form.Command3, &form.Command2, &form.Command1};
+  auto find = [](const auto& list, Control* c) {
+    const auto it = std::find(list.begin(), list.end(), c);
+    return it == list.end() ? nullptr : *it;
+  };
+
+  // Created in the order of the tab indexes: the dialog keys move the focus in creation order.
+  auto all = form.AllControls();
+  std::vector<Control*> ordered(all.begin(), all.end());
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const Control* a, const Control* b) { return a->TabIndex() < b->TabIndex(); });
+  UINT_PTR id = kFirstControlId;
+  for (Control* c : ordered) {
+    auto m = std::make_unique<Mirror>();
+    m->control = c;
+    const wchar_t* cls = nullptr;
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
+    std::wstring text;
+    HFONT font = defaultFont_;
+    if (Label* label = find(labels, c)) {
+      cls = L"STATIC";
+      style |= SS_LEFT | SS_NOPREFIX;
+      m->label = label;
+    } else if (TextBox* box = find(boxes, c)) {
+      cls = L"EDIT";
+      // The program alone writes its boxes; a user may still select and copy their text.
+      style |= ES_AUTOHSCROLL | ES_READONLY | WS_BORDER;
+      if (box == &form.Text3) style |= ES_CENTER;
+      m->textBox = box;
+    } else if (Button* button = find(buttons, c)) {
+      cls = L"BUTTON";
+      style |= BS_PUSHBUTTON | WS_TABSTOP;
+      text = Wide(button->Caption());
+      m->button = button;
+      m->strip = std::find(strip.begin(), strip.end(), button) != strip.end();
+      if (m->strip) font = buttonFont_;
+    } else {
+      continue;
+    }
+    m->hwnd = CreateWindowExW(0, cls, text.c_str(), style, PixelsX(c->Left()), PixelsY(c->Top()), PixelsX(c->Width()),
+                              PixelsY(c->Height()), hwnd_, reinterpret_cast<HMENU>(id++), instance, nullptr);
+    if (m->textBox == &form.Text3) font = clockFont_;
+    SendMessageW(m->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (tooltip_) {
+      TTTOOLINFOW ti{};
+      ti.cbSize = sizeof ti;
+      ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+      ti.hwnd = hwnd_;
+      ti.uId = reinterpret_cast<UINT_PTR>(m->hwnd);
+      ti.lpszText = const_cast<wchar_t*>(L"");
+      SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+    mirrors_.push_back(std::move(m));
+  }
+
+  // Per-control looks that the form does not carry.
+  for (auto& m : mirrors_) {
+    if (m->textBox == &form.Text3) {
+      m->textColour = kNavy, m->ownTextColour = true;
+      m->backColour = kLightGrey, m->ownBackColour = true;
+    } else if (m->textBox == &form.Text1) {
+      m->textColour = kNavy, m->ownTextColour = true;
+    } else if (m->textBox == &form.Text2) {
+      m->textColour = kGreen, m->ownTextColour = true;
+    }
+  }
+
+  for (auto& m : mirrors_) {
+    for (Property p : {Property::Text, Property::Caption, Property::BackColour, Property::Visible, Property::Enabled,
+                       Property::ToolTip})
+      MirrorProperty(*m, p);
+    const Mirror* raw = m.get();
+    m->control->SetObserver([this, raw](Property p) { MirrorProperty(*raw, p); });
+  }
+
+  // The moving light is drawn over the bar.
+  for (auto& m : mirrors_)
+    if (m->label == &form.Label2) SetWindowPos(m->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+  UINT_PTR timerId = kFirstTimerId;
+  for (Timer* t : form.AllTimers()) timers_.push_back(std::make_unique<TimerDriver>(*t, hwnd_, timerId++));
+}
+
+const Win32Window::Mirror* Win32Window::MirrorOf(HWND control) const {
+  for (const auto& m : mirrors_)
+    if (m->hwnd == control) return m.get();
+  return nullptr;
+}
+
+void Win32Window::MirrorProperty(const Mirror& m, Property p) {
+  switch (p) {
+    case Property::Text:
+      if (m.textBox) SetWindowTextW(m.hwnd, Wide(m.textBox->Text()).c_str());
+      break;
+    case Property::Caption:
+      if (m.label) SetWindowTextW(m.hwnd, Wide(m.label->Caption()).c_str());
+      break;
+    case Property::BackColour:
+      if (m.label) {
+        auto& mm = const_cast<Mirror&>(m);
+        if (mm.brush) DeleteObject(mm.brush);
+        mm.brush = CreateSolidBrush(ToColorRef(m.label->BackColour()));
+        InvalidateRect(m.hwnd, nullptr, TRUE);
+      }
+      break;
+    case Property::Visible:
+      ShowWindow(m.hwnd, m.control->Visible() ? SW_SHOWNA : SW_HIDE);
+      break;
+    case Property::Left: {
+      RECT r;
+      GetWindowRect(m.hwnd, &r);
+      MapWindowPoints(HWND_DESKTOP, hwnd_, reinterpret_cast<POINT*>(&r), 2);
+      SetWindowPos(m.hwnd, nullptr, PixelsX(m.control->Left()), r.top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      break;
+    }
+    case Property::Enabled:
+      if (m.button) EnableWindow(m.hwnd, m.button->Enabled());
+      break;
+    case Property::ToolTip:
+      if (tooltip_) {
+        const std::wstring tip = Wide(m.control->ToolTip());
+        TTTOOLINFOW ti{};
+        ti.cbSize = sizeof ti;
+        ti.hwnd = hwnd_;
+        ti.uId = reinterpret_cast<UINT_PTR>(m.hwnd);
+        ti.lpszText = const_cast<wchar_t*>(tip.c_str());
+        SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+      }
+      break;
+  }
+}
+
+Twips Win32Window::OuterWidth() const {
+  RECT r{};
+  GetClientRect(hwnd_, &r);
+  return static_cast<Twips>(r.right - r.left) * TwipsPerPixelX() + kFrameWidth;
+}
+
+Twips Win32Window::OuterHeight() const {
+  RECT r{};
+  GetClientRect(hwnd_, &r);
+  return static_cast<Twips>(r.bottom - r.top) * TwipsPerPixelY() + kFrameHeight;
+}
+
+// The client area keeps the size the design gave it inside its own border, whatever frame the
+// system draws, so no title bar cuts off the row of buttons.
+bool Win32Window::SetOuterWidth(Twips width) {
+  if (State() != platform::WindowState::Normal) return false;
+  RECT r{};
+  GetClientRect(hwnd_, &r);
+  const int px = std::max(1, PixelsX(width - kFrameWidth));
+  if (px == r.right - r.left) return true;
+  return ApplyClientSize(px, r.bottom - r.top);
+}
+
+bool Win32Window::SetOuterHeight(Twips height) {
+  if (State() != platform::WindowState::Normal) return false;
+  RECT r{};
+  GetClientRect(hwnd_, &r);
+  const int px = std::max(1, PixelsY(height - kFrameHeight));
+  if (px == r.bottom - r.top) return true;
+  return ApplyClientSize(r.right - r.left, px);
+}
+
+// The outer size for a client area of width x height; SetWindowPos raises WM_SIZE, and with it
+// the form's resize event, before it returns.
+bool Win32Window::ApplyClientSize(int width, int height) {
+  RECT before{};
+  GetClientRect(hwnd_, &before);
+  RECT r{0, 0, width, height};
+  AdjustWindowRectEx(&r, kStyle, FALSE, kExStyle);
+  ++ownChanges_;
+  SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  --ownChanges_;
+  RECT after{};
+  GetClientRect(hwnd_, &after);
+  return after.right != before.right || after.bottom != before.bottom;
+}
+
+platform::WindowState Win32Window::State() const {
+  if (IsIconic(hwnd_)) return platform::WindowState::Minimized;
+  if (IsZoomed(hwnd_)) return platform::WindowState::Maximized;
+  return platform::WindowState::Normal;
+}
+
+void Win32Window::SetState(platform::WindowState state) {
+  if (state == State()) return;
+  // The change raises WM_SIZE, and with it the form's resize event, before ShowWindow returns.
+  // A hidden window comes back into view with its new state; the callers show it next anyway.
+  ++ownChanges_;
+  switch (state) {
+    case platform::WindowState::Normal: ShowWindow(hwnd_, SW_RESTORE); break;
+    case platform::WindowState::Minimized: ShowWindow(hwnd_, SW_MINIMIZE); break;
+    case platform::WindowState::Maximized: ShowWindow(hwnd_, SW_MAXIMIZE); break;
+  }
+  --ownChanges_;
+}
+
+bool Win32Window::IsVisible() const { return IsWindowVisible(hwnd_) != FALSE; }
+
+void Win32Window::Hide() { ShowWindow(hwnd_, SW_HIDE); }
+
+void Win32Window::Show() {
+  ShowWindow(hwnd_, SW_SHOW);
+  SetForegroundWindow(hwnd_);
+}
+
+std::uint64_t Win32Window::NativeHandle() const { return reinterpret_cast<std::uintptr_t>(hwnd_); }
+
+std::uint64_t Win32Window::IconHandle() const { return reinterpret_cast<std::uintptr_t>(smallIcon_); }
+
+void Win32Window::RaiseResize() {
+  if (form_) form_->Form_Resize();
+}
+
+void Win32Window::FirstShow(int showCommand) {
+  // The first resize event comes before the window reaches the screen: the strip, never the canvas.
+  RaiseResize();
+  CentreOnScreen();
+  ShowWindow(hwnd_, showCommand);
+  UpdateWindow(hwnd_);
+  for (auto& m : mirrors_)
+    if (form_ && m->button == &form_->Command8) SetFocus(m->hwnd);
+}
+
+void Win32Window::CentreOnScreen() {
+  RECT outer{};
+  GetWindowRect(hwnd_, &outer);
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  if (!GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &mi)) return;
+  const RECT& area = mi.rcMonitor;
+  const int w = outer.right - outer.left, h = outer.bottom - outer.top;
+  SetWindowPos(hwnd_, nullptr, area.left + (area.right - area.left - w) / 2, area.top + (area.bottom - area.top - h) / 2,
+               0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool Win32Window::PreTranslate(MSG& msg) { return hwnd_ && IsDialogMessageW(hwnd_, &msg); }
+
+LRESULT CALLBACK Win32Window::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    static_cast<Win32Window*>(create->lpCreateParams)->hwnd_ = hwnd;
+  }
+  auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+  return self->Handle(message, wParam, lParam);
+}
+
+LRESULT Win32Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND: {
+      const HWND from = reinterpret_cast<HWND>(lParam);
+      if (from && HIWORD(wParam) == BN_CLICKED) {
+        if (const Mirror* m = MirrorOf(from); m && m->button) m->button->Click();
+        return 0;
+      }
+      // Enter in a window that is not a dialog comes as IDOK: the focused button's click.
+      if (!from && LOWORD(wParam) == IDOK) {
+        if (const Mirror* m = MirrorOf(GetFocus()); m && m->button) m->button->Click();
+        return 0;
+      }
+      break;
+    }
+    case WM_TIMER:
+      for (auto& t : timers_)
+        if (t->Id() == wParam) {
+          t->Fire();
+          return 0;
+        }
+      break;
+    case WM_SIZE:
+      // Every change of size or state. The program's own raise the event at once, also while
+      // the form's resize procedure runs; one the user or the window manager makes is answered
+      // after it is complete, or a size set in the middle of it would be overtaken.
+      if (ownChanges_ > 0)
+        RaiseResize();
+      else
+        PostMessageW(hwnd_, kResizeLater, 0, 0);
+      return 0;
+    case kResizeLater:
+      RaiseResize();
+      return 0;
+    case WM_MOUSEMOVE:
+      // Also the icon's events: the shell sends them as this message with the event's message
+      // number in the low word of lParam, which the form reads back from X.
+      if (form_)
+        form_->Form_MouseMove(MouseButtons(wParam), ShiftState(wParam),
+                              static_cast<float>(static_cast<short>(LOWORD(lParam))) * TwipsPerPixelX(),
+                              static_cast<float>(static_cast<short>(HIWORD(lParam))) * TwipsPerPixelY());
+      return 0;
+    case WM_SETCURSOR: {
+      // The pointing hand over the strip's buttons; the children ask their parent first.
+      const Mirror* m = MirrorOf(reinterpret_cast<HWND>(wParam));
+      if (m && m->strip && LOWORD(lParam) == HTCLIENT) {
+        SetCursor(LoadCursorW(nullptr, IDC_HAND));
+        return TRUE;
+      }
+      break;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT: {
+      const Mirror* m = MirrorOf(reinterpret_cast<HWND>(lParam));
+      if (!m) break;
+      const HDC dc = reinterpret_cast<HDC>(wParam);
+      if (m->label) {
+        SetBkColor(dc, ToColorRef(m->label->BackColour()));
+        return reinterpret_cast<LRESULT>(m->brush);
+      }
+      if (m->ownTextColour) SetTextColor(dc, ToColorRef(m->textColour));
+      if (m->ownBackColour) {
+        SetBkColor(dc, ToColorRef(m->backColour));
+        return reinterpret_cast<LRESULT>(windowBrush_);
+      }
+      // The system's colours for the box itself.
+      const int sys = message == WM_CTLCOLORSTATIC ? COLOR_3DFACE : COLOR_WINDOW;
+      SetBkColor(dc, GetSysColor(sys));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(sys));
+    }
+    case WM_CLOSE:
+      // Closing the window ends the program, whether or not a tray icon is there.
+      DestroyWindow(hwnd_);
+      return 0;
+    case WM_DESTROY:
+      timers_.clear();
+      PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+}  // namespace postclock::win32

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "platform/ByteFile.h"
+#include "platform/TextFiles.h"
+
+namespace postclock::platform {
+
+// The text files' rules over any byte source: lines end at CR LF or a lone CR, the two-field
+// reading rule, CR LF after a printed line. Bytes that are valid UTF-8 are taken as they are;
+// any other byte is the character the system's 8-bit code page gives it (`legacyByte`), Latin-1
+// where that is the rule. Input streams through a fixed buffer, so a file of any size reads in
+// constant memory, and a line is decoded straight into the caller's string.
+class DecodingTextFiles : public TextFiles {
+ public:
+  // Big enough that a schedule line rarely straddles two reads; any line length works.
+  static constexpr std::size_t kBufferSize = 16 * 1024;
+  using LegacyByte = char32_t (*)(unsigned char);
+
+  // `file` may belong to a derived class, which then closes it in its own destructor (CloseAll).
+  DecodingTextFiles(ByteFile& file, LegacyByte legacyByte) : file_(file), legacyByte_(legacyByte) {}
+  DecodingTextFiles(const DecodingTextFiles&) = delete;
+  DecodingTextFiles& operator=(const DecodingTextFiles&) = delete;
+  ~DecodingTextFiles() override;
+
+  bool OpenInput(const std::string& path) override;
+  bool OpenAppend(const std::string& path) override;
+  std::optional<bool> AtEnd() override;
+  bool ReadLine(std::string& line) override;
+  int ReadTwoFields(std::string& first, std::string& second) override;
+  bool PrintLine(std::string_view line) override;
+  void CloseAll() override;
+
+  static char32_t Latin1(unsigned char b) { return b; }
+
+ private:
+  enum class Mode { Closed, Input, Append };
+
+  std::size_t Fill(std::size_t want);
+  template <class IsStop>
+  void AppendUntil(std::string& out, IsStop isStop);
+  void SkipUntilFieldEnd();
+  bool ReadField(std::string& out);
+
+  ByteFile& file_;
+  LegacyByte legacyByte_;
+  Mode mode_ = Mode::Closed;
+  bool eof_ = false;
+  std::size_t pos_ = 0;  // next unread byte in buf_
+  std::size_t end_ = 0;  // one past the last byte read into buf_
+  std::array<unsigned char, kBufferSize> buf_{};
+};
+
+}  // namespace postclock::platform

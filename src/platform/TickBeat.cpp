@@ -1,0 +1,16 @@
+#include "platform/TickBeat.h"
+
+#include <algorithm>
+
+namespace postclock::platform {
+
+TickBeat::TickBeat(int intervalMs) : periodUs_(std::max<std::int64_t>(std::int64_t{intervalMs} * 1000, kMinPeriodUs)) {}
+
+void TickBeat::Advance(std::int64_t nowUs) {
+  dueUs_ += periodUs_;
+  if (dueUs_ <= nowUs) dueUs_ += ((nowUs - dueUs_) / periodUs_ + 1) * periodUs_;
+}
+
+std::int64_t TickBeat::WaitMs(std::int64_t nowUs) const { return std::max<std::int64_t>(0, (dueUs_ - nowUs + 999) / 1000); }
+
+}  // namespace postclock::platform

@@ -1,0 +1,112 @@
+#include "platform/win32/Win32Keyboard.h"
+
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <array>
+
+#include "platform/Utf8.h"
+#include "platform/win32/VirtualKeys.h"
+#include "platform/win32/Wide.h"
+
+namespace postclock::win32 {
+
+namespace {
+
+INPUT KeyInput(WORD vk, bool up) {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+  switch (vk) {
+    // Keys of the grey block, which the scan code alone would take for the numeric pad's.
+    case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME: case VK_LEFT: case VK_UP: case VK_RIGHT:
+    case VK_DOWN: case VK_INSERT: case VK_DELETE: case VK_DIVIDE: case VK_NUMLOCK: case VK_RCONTROL:
+    case VK_RMENU: case VK_SNAPSHOT:
+      in.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+      break;
+    default:
+      break;
+  }
+  if (up) in.ki.dwFlags |= KEYEVENTF_KEYUP;
+  return in;
+}
+
+INPUT UnicodeInput(wchar_t unit, bool up) {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wScan = unit;
+  in.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
+  return in;
+}
+
+std::optional<WORD> VirtualKey(const std::string& name) {
+  const auto key = KeyForName(name);
+  if (!key) return std::nullopt;
+  if (key->virtualKey != 0) return key->virtualKey;
+  if (key->character >= 0x10000) return std::nullopt;
+  // The key that makes the character on the active layout; Shift and the like are actions of
+  // their own.
+  const SHORT scan = VkKeyScanW(static_cast<wchar_t>(key->character));
+  if (scan == -1) return std::nullopt;
+  return static_cast<WORD>(LOBYTE(scan));
+}
+
+}  // namespace
+
+bool Win32Keyboard::Send(const std::vector<platform::KeyAction>& actions) {
+  std::vector<INPUT> inputs;
+  // The user's modifiers would turn Tab into Alt+Tab; released before anything else goes out.
+  static constexpr std::array<WORD, 8> kModifiers{VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL,
+                                                  VK_LMENU,  VK_RMENU,  VK_LWIN,     VK_RWIN};
+  for (WORD vk : kModifiers)
+    if (GetAsyncKeyState(vk) & 0x8000) inputs.push_back(KeyInput(vk, true));
+
+  for (const auto& a : actions) {
+    if (a.kind == platform::KeyAction::Kind::Char) {
+      const std::wstring units = Wide(a.name);
+      if (units.empty()) return false;
+      for (wchar_t u : units) inputs.push_back(UnicodeInput(u, false));
+      for (wchar_t u : units) inputs.push_back(UnicodeInput(u, true));
+      continue;
+    }
+    // A name without a key would leave its key unsent and maybe a modifier held: send none.
+    const auto vk = VirtualKey(a.name);
+    if (!vk) return false;
+    inputs.push_back(KeyInput(*vk, a.kind == platform::KeyAction::Kind::Up));
+  }
+  if (inputs.empty()) return true;
+  return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+}
+
+std::optional<platform::FocusInfo> Win32Keyboard::Focused() {
+  const HWND w = GetForegroundWindow();
+  if (!w) return platform::FocusInfo{};
+  wchar_t title[512];
+  const int n = GetWindowTextW(w, title, static_cast<int>(std::size(title)));
+  return platform::FocusInfo{reinterpret_cast<std::uintptr_t>(w), Narrow(std::wstring_view(title, n > 0 ? n : 0))};
+}
+
+std::optional<std::string> Win32Keyboard::ForegroundProgram() {
+  const HWND w = GetForegroundWindow();
+  DWORD pid = 0;
+  if (!w || !GetWindowThreadProcessId(w, &pid) || pid == 0) return std::nullopt;
+  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (!process) return std::nullopt;
+  wchar_t path[MAX_PATH * 2];
+  DWORD size = static_cast<DWORD>(std::size(path));
+  const BOOL ok = QueryFullProcessImageNameW(process, 0, path, &size);
+  CloseHandle(process);
+  if (!ok) return std::nullopt;
+  return Narrow(std::wstring_view(path, size));
+}
+
+std::optional<std::string> Win32Keyboard::HttpsBrowser() {
+  wchar_t path[MAX_PATH * 2];
+  DWORD size = static_cast<DWORD>(std::size(path));
+  if (AssocQueryStringW(ASSOCF_NOTRUNCATE, ASSOCSTR_EXECUTABLE, L"https", L"open", path, &size) != S_OK)
+    return std::nullopt;
+  return Narrow(std::wstring_view(path, size > 0 ? size - 1 : 0));
+}
+
+}  // namespace postclock::win32

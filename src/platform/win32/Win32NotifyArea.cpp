@@ -1,0 +1,62 @@
+#include "platform/win32/Win32NotifyArea.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+namespace postclock::win32 {
+
+namespace {
+
+// The earliest wide form of the record: the fields the program fills and a 64-character tip,
+// which every shell since Windows 2000 takes.
+NOTIFYICONDATAW ToWide(const platform::NotifyIconData& d) {
+  NOTIFYICONDATAW n{};
+  n.cbSize = NOTIFYICONDATAW_V1_SIZE;
+  n.hWnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(d.hWnd));
+  n.uID = d.uID;
+  n.uFlags = d.uFlags;
+  n.uCallbackMessage = d.uCallbackMessage;
+  n.hIcon = reinterpret_cast<HICON>(static_cast<std::uintptr_t>(d.hIcon));
+  std::size_t out = 0;
+  for (char32_t c : d.szTip) {
+    if (c >= 0x10000) {
+      if (out + 2 >= std::size(n.szTip)) break;
+      n.szTip[out++] = static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+      n.szTip[out++] = static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      if (out + 1 >= std::size(n.szTip)) break;
+      n.szTip[out++] = static_cast<wchar_t>(c);
+    }
+    if (c == 0) break;
+  }
+  n.szTip[std::size(n.szTip) - 1] = L'\0';
+  return n;
+}
+
+}  // namespace
+
+Win32NotifyArea::~Win32NotifyArea() {
+  for (const auto& [hWnd, uID] : icons_) {
+    NOTIFYICONDATAW n{};
+    n.cbSize = NOTIFYICONDATAW_V1_SIZE;
+    n.hWnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(hWnd));
+    n.uID = uID;
+    Shell_NotifyIconW(NIM_DELETE, &n);
+  }
+}
+
+bool Win32NotifyArea::Add(const platform::NotifyIconData& data) {
+  NOTIFYICONDATAW n = ToWide(data);
+  if (!Shell_NotifyIconW(NIM_ADD, &n)) return false;
+  icons_.insert({data.hWnd, data.uID});
+  return true;
+}
+
+bool Win32NotifyArea::Delete(const platform::NotifyIconData& data) {
+  NOTIFYICONDATAW n = ToWide(data);
+  const bool ok = Shell_NotifyIconW(NIM_DELETE, &n);
+  icons_.erase({data.hWnd, data.uID});
+  return ok;
+}
+
+}  // namespace postclock::win32

@@ -1,0 +1,75 @@
+#include "platform/win32/Win32TextFiles.h"
+
+#include <windows.h>
+
+#include <array>
+
+#include "platform/win32/Wide.h"
+
+namespace postclock::win32 {
+
+bool Win32ByteFile::Open(const std::string& path, bool append) {
+  if (handle_) return false;
+  const std::wstring wide = Wide(path);
+  // Others may read and write the file meanwhile: the user's editor keeps it open.
+  HANDLE h = CreateFileW(wide.c_str(), append ? FILE_APPEND_DATA : GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         append ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  // Only regular files: a device name such as CON or a pipe would stall the program.
+  if (GetFileType(h) != FILE_TYPE_DISK) {
+    CloseHandle(h);
+    return false;
+  }
+  handle_ = h;
+  return true;
+}
+
+bool Win32ByteFile::OpenRead(const std::string& path) { return Open(path, false); }
+bool Win32ByteFile::OpenAppend(const std::string& path) { return Open(path, true); }
+
+std::size_t Win32ByteFile::Read(unsigned char* data, std::size_t size) {
+  if (!handle_) return 0;
+  DWORD got = 0;
+  const DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+  if (!ReadFile(static_cast<HANDLE>(handle_), data, want, &got, nullptr)) return 0;
+  return got;
+}
+
+bool Win32ByteFile::Write(std::string_view first, std::string_view second) {
+  if (!handle_) return false;
+  // One write: with FILE_APPEND_DATA each write lands whole at the end of the file.
+  std::string joined;
+  joined.reserve(first.size() + second.size());
+  joined.append(first).append(second);
+  std::string_view bytes = joined;
+  while (!bytes.empty()) {
+    DWORD done = 0;
+    const DWORD chunk = bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
+    if (!WriteFile(static_cast<HANDLE>(handle_), bytes.data(), chunk, &done, nullptr) || done == 0) return false;
+    bytes.remove_prefix(done);
+  }
+  return true;
+}
+
+void Win32ByteFile::Close() {
+  if (handle_) CloseHandle(static_cast<HANDLE>(handle_));
+  handle_ = nullptr;
+}
+
+char32_t AnsiByte(unsigned char b) {
+  // The code page is fixed for the life of the process; one table, made at first use.
+  static const std::array<char32_t, 256> table = [] {
+    std::array<char32_t, 256> t{};
+    for (unsigned i = 0; i < 256; ++i) {
+      const char c = static_cast<char>(i);
+      wchar_t w = 0;
+      // A lead byte of a double-byte code page means nothing on its own.
+      t[i] = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, &c, 1, &w, 1) == 1 ? static_cast<char32_t>(w) : 0xFFFD;
+    }
+    return t;
+  }();
+  return table[b];
+}
+
+}  // namespace postclock::win32

@@ -1,0 +1,51 @@
+#pragma once
+
+// What the tests take from the system they run on: the text files and a number that tells
+// this test process's temporary folders from another's.
+#ifdef _WIN32
+#include <process.h>
+
+#include "platform/win32/Win32TextFiles.h"
+#else
+#include <unistd.h>
+
+#include "platform/posix/PosixTextFiles.h"
+#endif
+
+#include <string>
+
+namespace postclock::testing {
+
+// What a byte that is not UTF-8 reads as, in UTF-8: its Latin-1 character on Linux; on Windows
+// its character in the ANSI code page, which is 1252 in the tests' Wine prefix (and on Western
+// Windows), where only 0x80 to 0x9F differ from Latin-1.
+inline std::string Legacy(unsigned char b) {
+  char32_t c = b;
+#ifdef _WIN32
+  static constexpr char32_t kCp1252[32] = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  if (b >= 0x80 && b < 0xA0) c = kCp1252[b - 0x80];
+#endif
+  std::string out;
+  if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+#ifdef _WIN32
+using HostTextFiles = win32::Win32TextFiles;
+inline int ProcessId() { return _getpid(); }
+#else
+using HostTextFiles = posix::PosixTextFiles;
+inline int ProcessId() { return static_cast<int>(::getpid()); }
+#endif
+
+}  // namespace postclock::testing

@@ -1,0 +1,111 @@
+// The Windows services where Windows itself gives the answer: run under Wine in CI.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "HostPlatform.h"
+#include "platform/win32/CommandLine.h"
+#include "platform/win32/ProgramFolder.h"
+#include "platform/win32/Wide.h"
+#include "platform/win32/Win32Clock.h"
+#include "platform/win32/Win32Shell.h"
+#include "platform/win32/Win32TextFiles.h"
+
+namespace postclock::win32 {
+namespace {
+
+// The command line split as every program built with a C runtime splits it.
+std::vector<std::wstring> Split(const std::u16string& line) {
+  const std::wstring w(line.begin(), line.end());
+  int argc = 0;
+  LPWSTR* argv = CommandLineToArgvW(w.c_str(), &argc);
+  std::vector<std::wstring> out;
+  for (int i = 0; i < argc; ++i) out.emplace_back(argv[i]);
+  LocalFree(argv);
+  return out;
+}
+
+TEST(Win32CommandLine, TheStartedProgramGetsItsOneArgumentBack) {
+  const std::u16string program = u"C:\\Program Files\\Post clock\\Data\\Notepad2\\Notepad2.exe";
+  for (const std::u16string arg : {u"C:\\My Posts\\Data\\Scheduled.db", u"", u"C:\\", u"a\\\\", u"say \"hi\"",
+                                   u"a\\\"b", u"\\\\server\\share\\x y", u"tab\there", u"\u00E9\u20AC \xD83D\xDE00"}) {
+    const auto line = QuotedCommandLine(program, arg);
+    ASSERT_TRUE(line);
+    const auto argv = Split(*line);
+    ASSERT_EQ(argv.size(), 2u) << Narrow(std::wstring(line->begin(), line->end()));
+    EXPECT_EQ(argv[0], std::wstring(program.begin(), program.end()));
+    EXPECT_EQ(argv[1], std::wstring(arg.begin(), arg.end()));
+  }
+}
+
+TEST(Win32TextFiles, BytesThatAreNotUtf8ReadInTheAnsiCodePage) {
+  ASSERT_EQ(GetACP(), 1252u) << "the tests expect a Western code page";
+  const auto path = std::filesystem::temp_directory_path() / ("postclock-ansi-" + std::to_string(ProcessId()) + ".db");
+  std::ofstream(path, std::ios::binary) << "caf\xE9 \x80 \xC3\xA9\r\n";
+  Win32TextFiles files;
+  ASSERT_TRUE(files.OpenInput(path.string()));
+  std::string line;
+  ASSERT_TRUE(files.ReadLine(line));
+  files.CloseAll();
+  std::filesystem::remove(path);
+  EXPECT_EQ(line, "caf\xC3\xA9 \xE2\x82\xAC \xC3\xA9");
+}
+
+TEST(Win32TextFiles, PathsBeyondTheAnsiCodePageOpen) {
+  const auto folder = std::filesystem::temp_directory_path() / (u8"postclock-\u0416\u20AC-" + std::to_string(ProcessId()));
+  std::filesystem::create_directories(folder);
+  Win32TextFiles files;
+  const std::string path = Narrow((folder / "Errors.db").wstring());
+  ASSERT_TRUE(files.OpenAppend(path));
+  ASSERT_TRUE(files.PrintLine("x\ty"));
+  files.CloseAll();
+  std::ifstream in(folder / "Errors.db", std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(bytes, "x\ty\r\n");
+}
+
+TEST(Win32TextFiles, ADeviceIsNoFile) {
+  Win32TextFiles files;
+  EXPECT_FALSE(files.OpenInput("CON"));
+  EXPECT_FALSE(files.OpenAppend("NUL"));
+}
+
+TEST(Win32ProgramFolder, IsTheFolderOfThisProgramWithoutATrailingSeparator) {
+  wchar_t self[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
+  ASSERT_GT(n, 0u);
+  const std::string folder = ProgramFolder();
+  ASSERT_FALSE(folder.empty());
+  const bool root = folder.size() == 3 && folder[1] == ':';
+  EXPECT_TRUE(root || (folder.back() != '\\' && folder.back() != '/')) << folder;
+  EXPECT_EQ(Wide(folder), std::filesystem::path(std::wstring(self, n)).parent_path().wstring());
+}
+
+TEST(Win32Clock, TimeTextHasHoursMinutesAndSecondsOfTheLocalTime) {
+  Win32Clock clock;
+  // A second whose minutes and seconds read the same in every time zone of whole quarter hours.
+  const std::int64_t second = 1'781'870'400 + 37 * 60 + 52;  // ...:37:52 UTC
+  const auto text = clock.TimeText(second);
+  ASSERT_TRUE(text);
+  EXPECT_NE(text->find("37"), std::string::npos) << *text;
+  EXPECT_NE(text->find("52"), std::string::npos) << *text;
+  const std::int64_t now = clock.NowMs() / 1000;
+  EXPECT_GT(now, 1'781'870'400 - 86400 * 365) << "the system clock in seconds since 1970";
+}
+
+TEST(Win32Shell, AMissingProgramIsReportedAndNothingStarts) {
+  Win32Shell shell;
+  EXPECT_FALSE(shell.Start("C:\\no such folder\\Notepad2.exe", "C:\\x.db"));
+  EXPECT_FALSE(shell.Start("C:\\a\"b.exe", "C:\\x.db"));
+}
+
+}  // namespace
+}  // namespace postclock::win32

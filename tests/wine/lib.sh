@@ -1,0 +1,84 @@
+# Shared by the Wine end-to-end tests: the Windows program under Wine in a private X server,
+# in a fresh Wine prefix, with the desktop isolation and helpers of tests/e2e/lib.sh.
+#
+#   source "$(dirname "$0")/lib.sh"
+#   wine_setup "$1" "$2"            # postclock.exe, the folder of the test helpers
+#   e2e_start_x; e2e_start_wm; wine_boot
+#   app=$(wine_app_folder)          # then write files into "$app/Data" as the test needs
+#   wine_start_app "$app"; wid=$(wine_wait_window)
+#
+# Every process started here is recorded and ended in reverse order on exit, and the prefix's
+# wineserver is told to end what is left in that prefix; nothing is ever killed by name.
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+
+WINE_TITLE="Postclock - scheduled posts, by the Postclock developers"
+WINE_HELPERS=""
+
+wine_cleanup() {
+  local rc=$?
+  set +e
+  [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] && wineserver -k >/dev/null 2>&1
+  (exit "$rc")
+  e2e_cleanup
+}
+
+# Checks the tools and makes the isolated session; the Wine prefix lives in it.
+wine_setup() {
+  local exe=${1:-} helpers=${2:-}
+  [ -n "$exe" ] && [ -f "$exe" ] || e2e_fail "usage: $0 PATH_TO_postclock.exe HELPERS_FOLDER"
+  [ -f "$helpers/postclock_keylog.exe" ] && [ -f "$helpers/postclock_record_args.exe" ] ||
+    e2e_fail "the test helpers are missing in '$helpers'"
+  local tool
+  for tool in wine wineserver winepath; do
+    command -v "$tool" >/dev/null || e2e_fail "$tool is missing (scripts/install-deps.sh --test)"
+  done
+  chmod +x "$exe" 2>/dev/null || true
+  e2e_setup "$exe"
+  trap wine_cleanup EXIT
+  WINE_HELPERS=$(cd "$helpers" && pwd)
+  export WINEPREFIX="$E2E_TMP/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+}
+
+# A fresh prefix (about 15 s). Call after e2e_start_x, so that Wine's desktop uses that display.
+wine_boot() {
+  wineboot -i >"$E2E_TMP/wineboot.log" 2>&1 || e2e_fail "wineboot failed: $(cat "$E2E_TMP/wineboot.log")"
+  wineserver -w
+}
+
+# The Windows path of a Unix path, as the program sees it.
+wine_path() { winepath -w "$1" 2>/dev/null; }
+
+# A fresh application folder holding postclock.exe and a copy of the sample Data folder, under
+# a parent folder whose name is PARENT (default "app"); prints its path.
+wine_app_folder() {
+  local parent="$E2E_TMP/${1:-app}" folder
+  mkdir -p "$parent"
+  folder=$(mktemp -d "$parent/postclock.XXXXXX")
+  cp "$E2E_BINARY" "$folder/postclock.exe"
+  cp -R "$E2E_SAMPLE_DATA" "$folder/Data"
+  printf '%s\n' "$folder"
+}
+
+# Starts the program of an application folder; its id is in E2E_APP_PID.
+wine_start_app() {
+  E2E_APP_LOG="$1.log"
+  wine "$1/postclock.exe" >"$E2E_APP_LOG" 2>&1 &
+  E2E_APP_PID=$!
+  e2e_track "$E2E_APP_PID"
+  e2e_log "postclock.exe started as $E2E_APP_PID"
+}
+
+# The program's window, found by its caption; prints its id.
+wine_wait_window() { e2e_wait_window_named "$WINE_TITLE" "${1:-30}" || e2e_fail "no window titled '$WINE_TITLE'"; }
+
+# A click at a point of the client area given in twips (15 to a pixel at 96 dpi).
+wine_click_twips() { xdotool mousemove --window "$1" "$(($2 / 15))" "$(($3 / 15))" click 1; }
+# The centre of a control of the strip: LEFT TOP WIDTH HEIGHT in twips.
+wine_click_control() { wine_click_twips "$1" "$(($2 + $4 / 2))" "$(($3 + $5 / 2))"; }
+wine_press_start() { wine_click_control "$1" 5880 600 495 375; }
+wine_press_traybar() { wine_click_control "$1" 4440 600 855 375; }
+wine_press_scheduled() { wine_click_control "$1" 2400 600 1215 375; }
+
+# A schedule line due SECONDS from now, in the clock text the program shows under Wine's
+# default English locale (12-hour, no leading zero on the hour, e.g. 4:05:09 PM).
+wine_time_in() { date -d "@$(($(date +%s) + $1))" '+%-I:%M:%S %p'; }

@@ -12,9 +12,21 @@
 #include "platform/posix/PosixTextFiles.h"
 #endif
 
+#include <ctime>
 #include <string>
 
 namespace postclock::testing {
+
+// The UTC calendar time of `t`, whichever C library is underneath.
+inline std::tm UtcTime(std::time_t t) {
+  std::tm tm{};
+#ifdef _WIN32
+  gmtime_s(&tm, &t);
+#else
+  gmtime_r(&t, &tm);
+#endif
+  return tm;
+}
 
 // What a byte that is not UTF-8 reads as, in UTF-8: its Latin-1 character on Linux; on Windows
 // its character in the ANSI code page, which is 1252 in the tests' Wine prefix (and on Western

@@ -17,9 +17,12 @@ class ByteFile {
   // Up to `size` bytes; 0 at the end of the file or on an error.
   virtual std::size_t Read(unsigned char* data, std::size_t size) = 0;
   // All of `first` and then `second` after the file's last byte, in one write where the system
-  // can, so that a reader never sees one without the other; false when not all went out.
+  // can, so that a reader never sees one without the other. When not all went out: false, and
+  // the file as it was before the call where the system allows taking a part back.
   virtual bool Write(std::string_view first, std::string_view second) = 0;
   virtual void Close() = 0;
+  // Why the last operation that failed did, in a few words; empty when it cannot be told.
+  virtual std::string LastError() const = 0;
 };
 
 }  // namespace postclock::platform

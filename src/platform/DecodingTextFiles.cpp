@@ -29,7 +29,8 @@ void AppendUtf8(std::string& out, char32_t c) {
 DecodingTextFiles::~DecodingTextFiles() { CloseAll(); }
 
 bool DecodingTextFiles::OpenInput(const std::string& path) {
-  if (mode_ != Mode::Closed || !file_.OpenRead(path)) return false;
+  ownError_ = mode_ != Mode::Closed ? "file number 1 is already open" : "";
+  if (!ownError_.empty() || !file_.OpenRead(path)) return false;
   mode_ = Mode::Input;
   eof_ = false;
   pos_ = end_ = 0;
@@ -37,7 +38,8 @@ bool DecodingTextFiles::OpenInput(const std::string& path) {
 }
 
 bool DecodingTextFiles::OpenAppend(const std::string& path) {
-  if (mode_ != Mode::Closed || !file_.OpenAppend(path)) return false;
+  ownError_ = mode_ != Mode::Closed ? "file number 1 is already open" : "";
+  if (!ownError_.empty() || !file_.OpenAppend(path)) return false;
   mode_ = Mode::Append;
   return true;
 }
@@ -151,7 +153,8 @@ int DecodingTextFiles::ReadTwoFields(std::string& first, std::string& second) {
 }
 
 bool DecodingTextFiles::PrintLine(std::string_view line) {
-  if (mode_ != Mode::Append) return false;
+  ownError_ = mode_ != Mode::Append ? "file number 1 is not open for append" : "";
+  if (!ownError_.empty()) return false;
   return file_.Write(line, "\r\n");
 }
 

@@ -32,6 +32,7 @@ class DecodingTextFiles : public TextFiles {
   int ReadTwoFields(std::string& first, std::string& second) override;
   bool PrintLine(std::string_view line) override;
   void CloseAll() override;
+  std::string LastError() const override { return ownError_.empty() ? file_.LastError() : ownError_; }
 
   static char32_t Latin1(unsigned char b) { return b; }
 
@@ -46,6 +47,7 @@ class DecodingTextFiles : public TextFiles {
 
   ByteFile& file_;
   LegacyByte legacyByte_;
+  std::string ownError_;  // a failure of the file number's own rules, else the file's
   Mode mode_ = Mode::Closed;
   bool eof_ = false;
   std::size_t pos_ = 0;  // next unread byte in buf_

@@ -1,12 +1,13 @@
 #include <QApplication>
 
 #include "app/Form1.h"
+#include "desktop/qt/QtNotifyArea.h"
+#include "desktop/qt/QtWindow.h"
 #include "platform/Desktop.h"
 #include "platform/posix/PosixClock.h"
 #include "platform/posix/PosixShell.h"
 #include "platform/posix/PosixTextFiles.h"
-#include "desktop/qt/QtNotifyArea.h"
-#include "desktop/qt/QtWindow.h"
+#include "platform/posix/StderrDiagnostics.h"
 #include "platform/x11/XdoKeyboard.h"
 
 using namespace postclock;
@@ -20,9 +21,10 @@ int main(int argc, char** argv) {
   posix::PosixTextFiles files;
   posix::PosixShell shell;
   x11::XdoKeyboard keyboard;
+  posix::StderrDiagnostics diagnostics;
   // The window's icon: drawn once, and the one the tray record names (IconHandle).
   qt::QtNotifyArea notifyArea(window.windowIcon());
-  platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea};
+  platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea, diagnostics};
 
   Form1 form(desktop);
   notifyArea.SendMessagesTo(form, window);

@@ -26,7 +26,7 @@ std::optional<std::string> UtcTimeText(std::int64_t epochSecond) {
 
 SimDesktop::SimDesktop(platform::TextFiles& files, std::string applicationFolder, std::int64_t startEpochMs)
     : timeText(UtcTimeText),
-      desktop_{*this, *this, files, *this, *this, *this},
+      desktop_{*this, *this, files, *this, *this, *this, *this},
       folder_(std::move(applicationFolder)),
       nowUs_(startEpochMs * 1000) {}
 

@@ -98,13 +98,11 @@ Win32Window::Win32Window() : applicationFolder_(ProgramFolder()) {
                           CW_USEDEFAULT, nullptr, nullptr, instance, this);
 }
 
+// The form may be gone by now: only what is the window's own is touched here.
 Win32Window::~Win32Window() {
-  timers_.clear();
-  for (auto& m : mirrors_) {
-    m->control->SetObserver(nullptr);
+  if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
+  for (auto& m : mirrors_)
     if (m->brush) DeleteObject(m->brush);
-  }
-  if (hwnd_) DestroyWindow(hwnd_);
   if (buttonFont_) DeleteObject(buttonFont_);
   if (clockFont_) DeleteObject(clockFont_);
   if (windowBrush_) DeleteObject(windowBrush_);
@@ -454,7 +452,10 @@ LRESULT Win32Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       DestroyWindow(hwnd_);
       return 0;
     case WM_DESTROY:
+      // The form is still there while the message loop runs; let go of it before it goes.
       timers_.clear();
+      for (auto& m : mirrors_) m->control->SetObserver(nullptr);
+      form_ = nullptr;
       PostQuitMessage(0);
       return 0;
     default:

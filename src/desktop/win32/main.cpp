@@ -4,6 +4,7 @@
 #include "desktop/win32/Win32Window.h"
 #include "platform/Desktop.h"
 #include "platform/win32/Win32Clock.h"
+#include "platform/win32/Win32Diagnostics.h"
 #include "platform/win32/Win32Keyboard.h"
 #include "platform/win32/Win32NotifyArea.h"
 #include "platform/win32/Win32Shell.h"
@@ -18,7 +19,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   win32::Win32Shell shell;
   win32::Win32Keyboard keyboard;
   win32::Win32NotifyArea notifyArea;
-  platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea};
+  win32::Win32Diagnostics diagnostics;
+  platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea, diagnostics};
 
   Form1 form(desktop);
   window.Attach(form);

@@ -18,10 +18,12 @@ class PosixByteFile : public platform::ByteFile {
   std::size_t Read(unsigned char* data, std::size_t size) override;
   bool Write(std::string_view first, std::string_view second) override;
   void Close() override;
+  std::string LastError() const override;
 
  private:
   bool Open(const std::string& path, int flags);
   int fd_ = -1;
+  int lastErrno_ = 0;
 };
 
 // File number 1 on Linux: UTF-8, the locale's character set; a byte that is not valid UTF-8

@@ -9,16 +9,23 @@
 namespace postclock::win32 {
 
 bool Win32ByteFile::Open(const std::string& path, bool append) {
-  if (handle_) return false;
+  if (handle_) {
+    lastError_ = ERROR_BUSY;
+    return false;
+  }
   const std::wstring wide = Wide(path);
   // Others may read and write the file meanwhile: the user's editor keeps it open.
   HANDLE h = CreateFileW(wide.c_str(), append ? FILE_APPEND_DATA : GENERIC_READ,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          append ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
+  if (h == INVALID_HANDLE_VALUE) {
+    lastError_ = GetLastError();
+    return false;
+  }
   // Only regular files: a device name such as CON or a pipe would stall the program.
   if (GetFileType(h) != FILE_TYPE_DISK) {
     CloseHandle(h);
+    lastError_ = ERROR_BAD_FILE_TYPE;
     return false;
   }
   handle_ = h;
@@ -32,12 +39,18 @@ std::size_t Win32ByteFile::Read(unsigned char* data, std::size_t size) {
   if (!handle_) return 0;
   DWORD got = 0;
   const DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
-  if (!ReadFile(static_cast<HANDLE>(handle_), data, want, &got, nullptr)) return 0;
+  if (!ReadFile(static_cast<HANDLE>(handle_), data, want, &got, nullptr)) {
+    lastError_ = GetLastError();
+    return 0;
+  }
   return got;
 }
 
 bool Win32ByteFile::Write(std::string_view first, std::string_view second) {
-  if (!handle_) return false;
+  if (!handle_) {
+    lastError_ = ERROR_INVALID_HANDLE;
+    return false;
+  }
   // One write: with FILE_APPEND_DATA each write lands whole at the end of the file.
   std::string joined;
   joined.reserve(first.size() + second.size());
@@ -46,10 +59,27 @@ bool Win32ByteFile::Write(std::string_view first, std::string_view second) {
   while (!bytes.empty()) {
     DWORD done = 0;
     const DWORD chunk = bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
-    if (!WriteFile(static_cast<HANDLE>(handle_), bytes.data(), chunk, &done, nullptr) || done == 0) return false;
+    if (!WriteFile(static_cast<HANDLE>(handle_), bytes.data(), chunk, &done, nullptr) || done == 0) {
+      lastError_ = GetLastError();
+      return false;
+    }
     bytes.remove_prefix(done);
   }
   return true;
+}
+
+// The system's own words for the error, in the user's language, without the trailing line end.
+std::string Win32ByteFile::LastError() const {
+  if (lastError_ == 0) return {};
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                 nullptr, lastError_, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring message = n > 0 && text ? std::wstring(text, n) : L"error " + std::to_wstring(lastError_);
+  if (text) LocalFree(text);
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ' ||
+                              message.back() == L'.'))
+    message.pop_back();
+  return Narrow(message);
 }
 
 void Win32ByteFile::Close() {

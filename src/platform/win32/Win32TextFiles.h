@@ -18,10 +18,12 @@ class Win32ByteFile : public platform::ByteFile {
   std::size_t Read(unsigned char* data, std::size_t size) override;
   bool Write(std::string_view first, std::string_view second) override;
   void Close() override;
+  std::string LastError() const override;
 
  private:
   bool Open(const std::string& path, bool append);
   void* handle_ = nullptr;
+  unsigned long lastError_ = 0;
 };
 
 // The character of a byte in the system's ANSI code page, for bytes that are not UTF-8.

@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "app/Form1.h"
+#include "posting/ErrorLog.h"
 #include "platform/Desktop.h"
 #include "platform/posix/PosixClock.h"
 #include "platform/posix/PosixShell.h"
@@ -32,5 +33,7 @@ int main(int argc, char** argv) {
   form.Form_Load();
   // The first show raises the first resize event, which gives the window its size.
   window.show();
-  return app.exec();
+  const int status = app.exec();
+  posting::FinishErrorLog(form);
+  return status;
 }

@@ -9,6 +9,7 @@
 #include "platform/posix/PosixTextFiles.h"
 #include "platform/posix/StderrDiagnostics.h"
 #include "platform/x11/XdoKeyboard.h"
+#include "posting/ErrorLog.h"
 
 using namespace postclock;
 
@@ -32,5 +33,7 @@ int main(int argc, char** argv) {
   form.Form_Load();
   // The first show raises the first resize event, which gives the window its size.
   window.show();
-  return app.exec();
+  const int status = app.exec();
+  posting::FinishErrorLog(form);
+  return status;
 }

@@ -9,6 +9,7 @@
 #include "platform/win32/Win32NotifyArea.h"
 #include "platform/win32/Win32Shell.h"
 #include "platform/win32/Win32TextFiles.h"
+#include "posting/ErrorLog.h"
 
 using namespace postclock;
 
@@ -33,5 +34,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
+  posting::FinishErrorLog(form);
   return static_cast<int>(msg.wParam);
 }

@@ -26,7 +26,12 @@ class SimFixture : public ::testing::Test {
     std::filesystem::create_directories(folder / "Data");
     sim = std::make_unique<sim::SimDesktop>(files, folder.string(), kStartMs);
   }
-  ~SimFixture() override { std::filesystem::remove_all(folder); }
+  ~SimFixture() override {
+    // An open file keeps its folder on Windows.
+    files.CloseAll();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
 
   // Creates the form and runs start-up; call after the files the start-up reads are written.
   Form1& Boot() {

@@ -35,7 +35,10 @@ TEST_F(LogUnwritable, LinesWaitInOrderAndAreWrittenOnceTheLogTakesThem) {
       << form->Label1.ToolTip();
   ASSERT_EQ(sim->warnings.size(), 1u) << "said once, not at every attempt";
   EXPECT_NE(sim->warnings[0].find(DataPath("Errors.db")), std::string::npos) << sim->warnings[0];
+#ifndef _WIN32
+  // Windows words it its own way, in the user's language.
   EXPECT_NE(sim->warnings[0].find("Is a directory"), std::string::npos) << sim->warnings[0];
+#endif
 
   UnblockLog();
   RunUntil(6000);  // the next scanner tick

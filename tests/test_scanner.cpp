@@ -316,7 +316,7 @@ class FailingSchedule : public platform::TextFiles {
   int opens = 0, reads = 0;
 
   bool OpenInput(const std::string& path) override {
-    if (open_ || !path.ends_with("/Data/Scheduled.db")) return false;
+    if (open_ || !(path.ends_with("/Data/Scheduled.db") || path.ends_with("\\Data\\Scheduled.db"))) return false;
     open_ = true;
     next_ = 0;
     ++opens;

@@ -20,7 +20,12 @@ class TextFilesTest : public ::testing::Test {
           ("postclock-files-" + std::to_string(ProcessId()) + "-" + std::to_string(counter_++));
     std::filesystem::create_directories(dir);
   }
-  ~TextFilesTest() override { std::filesystem::remove_all(dir); }
+  ~TextFilesTest() override {
+    // An open file keeps its folder on Windows.
+    files.CloseAll();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
 
   std::string Write(const std::string& bytes, const std::string& name = "f.txt") {
     const auto path = (dir / name).string();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,10 +25,19 @@ class Viewers : public SimFixture {
   }
   void InstallEditor(fs::perms perms = fs::perms::owner_all) {
     fs::create_directories(appFolder / "Data" / "Notepad2");
-    std::ofstream(appFolder / "Data/Notepad2/Notepad2") << "#!/bin/sh\n";
-    fs::permissions(appFolder / "Data/Notepad2/Notepad2", perms);
+    const fs::path editor = AppPath("/Data/Notepad2/Notepad2");
+    std::ofstream(editor) << "#!/bin/sh\n";
+    fs::permissions(editor, perms);
   }
-  std::string AppPath(const std::string& relative) const { return appFolder.string() + relative; }
+  // A path under the application folder as the program forms it on this system: with
+  // backslashes, and the editor's name ending in .exe, on Windows.
+  std::string AppPath(std::string relative) const {
+#ifdef _WIN32
+    std::replace(relative.begin(), relative.end(), '/', '\\');
+    if (relative.ends_with("\\Notepad2")) relative += ".exe";
+#endif
+    return appFolder.string() + relative;
+  }
 
   fs::path appFolder = folder;
 };
@@ -82,7 +92,10 @@ TEST_F(Viewers, MissingEditorFallsBackToTheDesktopTextEditor) {
   };
   const Case cases[] = {
       {"no editor file", false, true},
+#ifndef _WIN32
+      // Windows has no permission to execute: a file there is started, whatever it holds.
       {"editor not executable", true, true},
+#endif
       {"no editor of either kind", false, false},
   };
   for (const Case& c : cases) {

@@ -44,8 +44,11 @@ TEST(VirtualKeys, EveryKeyOfTheNotationHasAWindowsKey) {
   notation += "^{~}^{+}^{(}^{)}^{{}^{}}^~^\u00E9";
   const auto actions = posting::ParseKeyNotation(notation);
   ASSERT_TRUE(actions);
-  for (const auto& a : *actions)
-    if (a.kind != platform::KeyAction::Kind::Char) EXPECT_TRUE(KeyForName(a.name)) << a.name;
+  for (const auto& a : *actions) {
+    if (a.kind != platform::KeyAction::Kind::Char) {
+      EXPECT_TRUE(KeyForName(a.name)) << a.name;
+    }
+  }
 }
 
 }  // namespace

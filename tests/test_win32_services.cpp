@@ -46,7 +46,7 @@ TEST(Win32CommandLine, TheStartedProgramGetsItsOneArgumentBack) {
 
 TEST(Win32TextFiles, BytesThatAreNotUtf8ReadInTheAnsiCodePage) {
   ASSERT_EQ(GetACP(), 1252u) << "the tests expect a Western code page";
-  const auto path = std::filesystem::temp_directory_path() / ("postclock-ansi-" + std::to_string(ProcessId()) + ".db");
+  const auto path = std::filesystem::temp_directory_path() / ("postclock-ansi-" + std::to_string(testing::ProcessId()) + ".db");
   std::ofstream(path, std::ios::binary) << "caf\xE9 \x80 \xC3\xA9\r\n";
   Win32TextFiles files;
   ASSERT_TRUE(files.OpenInput(path.string()));
@@ -58,7 +58,8 @@ TEST(Win32TextFiles, BytesThatAreNotUtf8ReadInTheAnsiCodePage) {
 }
 
 TEST(Win32TextFiles, PathsBeyondTheAnsiCodePageOpen) {
-  const auto folder = std::filesystem::temp_directory_path() / (u8"postclock-\u0416\u20AC-" + std::to_string(ProcessId()));
+  const auto folder = std::filesystem::temp_directory_path() /
+                      (L"postclock-\u0416\u20AC-" + std::to_wstring(testing::ProcessId()));
   std::filesystem::create_directories(folder);
   Win32TextFiles files;
   const std::string path = Narrow((folder / "Errors.db").wstring());

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <array>
 
 #include "platform/Utf8.h"
@@ -52,7 +53,100 @@ std::optional<WORD> VirtualKey(const std::string& name) {
   return static_cast<WORD>(LOBYTE(scan));
 }
 
+Win32Keyboard* g_keyboard = nullptr;  // the one whose history the event hooks feed
+
+std::string Title(HWND w) {
+  wchar_t title[512];
+  const int n = GetWindowTextW(w, title, static_cast<int>(std::size(title)));
+  return Narrow(std::wstring_view(title, n > 0 ? static_cast<std::size_t>(n) : 0));
+}
+
+platform::FocusInfo Describe(HWND w) {
+  platform::FocusInfo info;
+  if (!w) return info;
+  info.window = reinterpret_cast<std::uintptr_t>(w);
+  info.title = Title(w);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  info.pid = pid;
+  if (const HANDLE process = pid ? OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid) : nullptr) {
+    wchar_t path[MAX_PATH * 2];
+    DWORD size = static_cast<DWORD>(std::size(path));
+    if (QueryFullProcessImageNameW(process, 0, path, &size)) {
+      std::wstring file = PathFindFileNameW(path);
+      std::transform(file.begin(), file.end(), file.begin(),
+                     [](wchar_t c) { return static_cast<wchar_t>(towlower(c)); });
+      info.instance = Narrow(file);
+    }
+    CloseHandle(process);
+  }
+  wchar_t cls[256];
+  const int n = GetClassNameW(w, cls, static_cast<int>(std::size(cls)));
+  info.windowClass = Narrow(std::wstring_view(cls, n > 0 ? static_cast<std::size_t>(n) : 0));
+  return info;
+}
+
+BOOL CALLBACK NoteTopLevel(HWND w, LPARAM into) {
+  reinterpret_cast<std::map<std::uint64_t, std::string>*>(into)->emplace(reinterpret_cast<std::uintptr_t>(w), Title(w));
+  return TRUE;
+}
+
 }  // namespace
+
+Win32Keyboard::Win32Keyboard() {
+  g_keyboard = this;
+  // Out of context: the events come to this thread through its message loop, between others.
+  foregroundHook_ = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
+                                    &Win32Keyboard::OnEvent, 0, 0,
+                                    WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+  titleHook_ = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr,
+                               &Win32Keyboard::OnEvent, 0, 0,
+                               WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+}
+
+Win32Keyboard::~Win32Keyboard() {
+  if (foregroundHook_) UnhookWinEvent(foregroundHook_);
+  if (titleHook_) UnhookWinEvent(titleHook_);
+  if (g_keyboard == this) g_keyboard = nullptr;
+}
+
+void CALLBACK Win32Keyboard::OnEvent(HWINEVENTHOOK, DWORD, HWND, LONG object, LONG, DWORD, DWORD) {
+  // Only the windows themselves, not their parts.
+  if (object == OBJID_WINDOW && g_keyboard) g_keyboard->Note();
+}
+
+// Adds the focus now to the history when it differs from the last entry.
+void Win32Keyboard::Note() {
+  if (!marked_) return;
+  platform::FocusEntry e;
+  e.focus = Describe(GetForegroundWindow());
+  if (!history_.empty() && history_.back().focus == e.focus) return;
+  const auto was = titlesAtMark_.find(e.focus.window);
+  e.existedAtMark = was != titlesAtMark_.end();
+  bool retitled = e.existedAtMark && was->second != e.focus.title;
+  // Once changed, a window counts as retitled from then on.
+  for (const auto& earlier : history_)
+    if (earlier.focus.window == e.focus.window && earlier.retitled) retitled = true;
+  e.retitled = retitled;
+  history_.push_back(std::move(e));
+}
+
+void Win32Keyboard::MarkFocus() {
+  titlesAtMark_.clear();
+  history_.clear();
+  marked_ = true;
+  markFailed_ = !EnumWindows(NoteTopLevel, reinterpret_cast<LPARAM>(&titlesAtMark_));
+  Note();
+}
+
+std::optional<std::vector<platform::FocusEntry>> Win32Keyboard::TakeFocusHistory() {
+  if (!marked_) return std::nullopt;
+  // Events may be missed (another desktop, a hook refused): the focus now closes the history.
+  Note();
+  marked_ = false;
+  if (markFailed_ || history_.empty()) return std::nullopt;
+  return std::move(history_);
+}
 
 bool Win32Keyboard::Send(const std::vector<platform::KeyAction>& actions) {
   std::vector<INPUT> inputs;
@@ -79,13 +173,7 @@ bool Win32Keyboard::Send(const std::vector<platform::KeyAction>& actions) {
   return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
 }
 
-std::optional<platform::FocusInfo> Win32Keyboard::Focused() {
-  const HWND w = GetForegroundWindow();
-  if (!w) return platform::FocusInfo{};
-  wchar_t title[512];
-  const int n = GetWindowTextW(w, title, static_cast<int>(std::size(title)));
-  return platform::FocusInfo{reinterpret_cast<std::uintptr_t>(w), Narrow(std::wstring_view(title, n > 0 ? n : 0))};
-}
+std::optional<platform::FocusInfo> Win32Keyboard::Focused() { return Describe(GetForegroundWindow()); }
 
 std::optional<std::string> Win32Keyboard::ForegroundProgram() {
   const HWND w = GetForegroundWindow();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <windows.h>
+
+#include <map>
 #include <optional>
 #include <string>
 
@@ -13,13 +16,35 @@ namespace postclock::win32 {
 class Win32Keyboard : public platform::Keyboard {
  public:
   bool Send(const std::vector<platform::KeyAction>& actions) override;
-  // The foreground window and its title.
+  Win32Keyboard();
+  ~Win32Keyboard() override;
+  Win32Keyboard(const Win32Keyboard&) = delete;
+  Win32Keyboard& operator=(const Win32Keyboard&) = delete;
+
+  // The foreground window: its title, process, the process's file name as the instance name
+  // (lower case, "msedge.exe") and the window's class.
   std::optional<platform::FocusInfo> Focused() override;
+  // The history follows the system's foreground and title-change events, which come through
+  // the thread's message loop.
+  void MarkFocus() override;
+  std::optional<std::vector<platform::FocusEntry>> TakeFocusHistory() override;
 
   // The program file of the process that owns the foreground window; nullopt when unknown.
   static std::optional<std::string> ForegroundProgram();
   // The program registered to open https addresses; nullopt when none is.
   static std::optional<std::string> HttpsBrowser();
+
+ private:
+  static void CALLBACK OnEvent(HWINEVENTHOOK hook, DWORD event, HWND hwnd, LONG object, LONG child, DWORD thread,
+                               DWORD time);
+  void Note();
+
+  HWINEVENTHOOK foregroundHook_ = nullptr;
+  HWINEVENTHOOK titleHook_ = nullptr;
+  bool marked_ = false;
+  bool markFailed_ = false;
+  std::map<std::uint64_t, std::string> titlesAtMark_;
+  std::vector<platform::FocusEntry> history_;
 };
 
 }  // namespace postclock::win32

@@ -3,15 +3,17 @@
 #include <windows.h>
 #include <shellapi.h>
 #include <shlwapi.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <map>
 
 #include "platform/win32/CommandLine.h"
 #include "platform/win32/Wide.h"
 
 namespace postclock::win32 {
 
-namespace {
-
-bool StartWide(const std::wstring& program, const std::wstring& argument) {
+bool Win32Shell::StartWide(const std::wstring& program, const std::wstring& argument) {
   const auto line = QuotedCommandLine(std::u16string_view(reinterpret_cast<const char16_t*>(program.data()), program.size()),
                                       std::u16string_view(reinterpret_cast<const char16_t*>(argument.data()), argument.size()));
   if (!line) return false;
@@ -28,11 +30,9 @@ bool StartWide(const std::wstring& program, const std::wstring& argument) {
   // Lets the new program take the foreground, which it may claim only while we hold it.
   AllowSetForegroundWindow(pi.dwProcessId);
   CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
+  started_.push_back(pi.hProcess);
   return true;
 }
-
-}  // namespace
 
 bool Win32Shell::Open(std::uint64_t owner, const std::string& target) {
   const std::wstring wide = Wide(target);
@@ -56,6 +56,53 @@ bool Win32Shell::OpenInTextEditor(const std::string& path) {
   const UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
   if (n == 0 || n >= MAX_PATH) return false;
   return StartWide(std::wstring(windows, n) + L"\\notepad.exe", Wide(path));
+}
+
+std::vector<std::string> Win32Shell::HandlerWindowNames(const std::string& target) {
+  const auto colon = target.find(':');
+  if (colon == std::string::npos || colon < 2) return {};
+  const std::wstring scheme = Wide(target.substr(0, colon));
+  wchar_t path[MAX_PATH * 2];
+  DWORD size = static_cast<DWORD>(std::size(path));
+  if (AssocQueryStringW(ASSOCF_NOTRUNCATE, ASSOCSTR_EXECUTABLE, scheme.c_str(), L"open", path, &size) != S_OK)
+    return {};
+  std::wstring file = PathFindFileNameW(path);
+  std::transform(file.begin(), file.end(), file.begin(), [](wchar_t c) { return static_cast<wchar_t>(towlower(c)); });
+  if (file.empty()) return {};
+  return {Narrow(file)};
+}
+
+bool Win32Shell::IsOwnProcess(std::int64_t pid) {
+  if (static_cast<DWORD>(pid) == GetCurrentProcessId()) return true;
+  // The programs started that still run; an ended one's id may go to anybody. Not this
+  // program's other children: the browser that Open reaches may be one, and it is the user's.
+  std::vector<DWORD> own;
+  std::erase_if(started_, [&](void* h) {
+    if (WaitForSingleObject(static_cast<HANDLE>(h), 0) == WAIT_TIMEOUT) {
+      own.push_back(GetProcessId(static_cast<HANDLE>(h)));
+      return false;
+    }
+    CloseHandle(static_cast<HANDLE>(h));
+    return true;
+  });
+  // The process and its parents, as far as they are known, against those.
+  std::map<DWORD, DWORD> parents;
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot != INVALID_HANDLE_VALUE) {
+    PROCESSENTRY32W e{};
+    e.dwSize = sizeof e;
+    for (BOOL ok = Process32FirstW(snapshot, &e); ok; ok = Process32NextW(snapshot, &e))
+      parents[e.th32ProcessID] = e.th32ParentProcessID;
+    CloseHandle(snapshot);
+  }
+  DWORD p = static_cast<DWORD>(pid);
+  for (int depth = 0; depth < 64 && p != 0; ++depth) {
+    if (std::find(own.begin(), own.end(), p) != own.end()) return true;
+    const auto it = parents.find(p);
+    if (it == parents.end() || it->second == p) break;
+    p = it->second;
+  }
+  return false;
 }
 
 }  // namespace postclock::win32

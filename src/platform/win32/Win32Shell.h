@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/Shell.h"
 
 namespace postclock::win32 {
@@ -11,6 +13,15 @@ class Win32Shell : public platform::Shell {
   bool Open(std::uint64_t owner, const std::string& target) override;
   bool Start(const std::string& program, const std::string& argument) override;
   bool OpenInTextEditor(const std::string& path) override;
+  // The file name of the program registered for the address's scheme ("msedge.exe"), lower
+  // case: the focus rule knows a Windows window by its process's file name.
+  std::vector<std::string> HandlerWindowNames(const std::string& target) override;
+  bool IsOwnProcess(std::int64_t pid) override;
+
+ private:
+  bool StartWide(const std::wstring& program, const std::wstring& argument);
+  // Handles of the programs started, kept open so that their ids are not reused meanwhile.
+  std::vector<void*> started_;
 };
 
 }  // namespace postclock::win32

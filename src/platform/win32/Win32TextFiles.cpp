@@ -13,9 +13,10 @@ bool Win32ByteFile::Open(const std::string& path, bool append) {
     lastError_ = ERROR_BUSY;
     return false;
   }
-  const std::wstring wide = Wide(path);
+  // The scanner opens the schedule every second: the path's buffer is kept.
+  WideInto(widePath_, path);
   // Others may read and write the file meanwhile: the user's editor keeps it open.
-  HANDLE h = CreateFileW(wide.c_str(), append ? FILE_APPEND_DATA : GENERIC_READ,
+  HANDLE h = CreateFileW(widePath_.c_str(), append ? FILE_APPEND_DATA : GENERIC_READ,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          append ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {

@@ -23,6 +23,7 @@ class Win32ByteFile : public platform::ByteFile {
  private:
   bool Open(const std::string& path, bool append);
   void* handle_ = nullptr;
+  std::wstring widePath_;
   unsigned long lastError_ = 0;
 };
 

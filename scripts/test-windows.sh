@@ -29,7 +29,7 @@ trap cleanup EXIT
   wineserver -w
   for t in postclock_tests postclock_alloc_tests; do
     echo "== $t.exe under Wine"
-    wine "$cross/$t.exe" --gtest_brief=1
+    wine "$cross/tests/$t.exe" --gtest_brief=1
   done
 )
 
@@ -37,7 +37,7 @@ trap cleanup EXIT
 status=0
 for script in tests/wine/test_*.sh; do
   echo "== $script"
-  if ! bash "$script" build-windows/postclock.exe "$cross"; then
+  if ! bash "$script" build-windows/postclock.exe "$cross/tests"; then
     echo "FAILED: $script"
     status=1
   fi

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "app/StatusNotes.h"
 #include "platform/Controls.h"
@@ -68,6 +69,8 @@ class Form1 {
   // Events, as the wiring in the constructor connects them.
   void Form_Load();
   void Form_Resize();
+  // The window closes and the program ends, by the user or by a signal. Safe to run twice.
+  void Form_Unload();
   void Form_MouseMove(int button, int shift, float x, float y);
   void Ora_Timer();
   void Timer1_Timer();
@@ -88,6 +91,8 @@ class Form1 {
   void LoadUrls();
   void GoToTray();
   void RestoreFromTray();
+  // Another start of the program from the same data folder asks for this copy's window.
+  void BringForward();
   // Writes Notes into the status bar's tooltip.
   void RefreshStatusTip();
 
@@ -95,6 +100,8 @@ class Form1 {
   std::array<Button*, 7> StripButtons();
   std::array<Control*, 16> AllControls();
   std::array<Timer*, 5> AllTimers();
+  // The controls Tab moves through, in tab order: those that can be seen.
+  std::vector<Control*> TabChain();
 
 };
 

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "SimFixture.h"
+
+namespace postclock::testing {
+namespace {
+
+const platform::FocusInfo kTerminal{0x1200003, "~/notes - Terminal"};
+const platform::FocusInfo kBrowser{0x1400007, "Compose - Browser"};
+
+// The window is closed, by the user or by a signal, at some point of a post's road.
+class Unload : public SimFixture {
+ protected:
+  Unload() {
+    WriteData("Url.ini", "https://service.example/intent?url=,&related=\r\n");
+    Boot();
+  }
+  // Dispatches a post through Command1 with the terminal focused; the browser comes forward
+  // a second later.
+  void Dispatch(const std::string& text) {
+    sim->focus = kTerminal;
+    form->Text1.SetText(text);
+    form->Text2.SetText("http://a.example/");
+    sim->Event([&] { form->Command1.Click(); });
+    sim->RunFor(1000);
+    sim->focus = kBrowser;
+  }
+  std::string Log() const { return ReadData("Errors.db"); }
+};
+
+TEST_F(Unload, PostOpenedButNotSubmittedIsLoggedOnce) {
+  const std::string line = "Hello\thttp://a.example/\r\n";
+  struct Case {
+    std::string name;
+    std::function<void()> before;
+    std::string log;
+  };
+  const Case cases[] = {
+      {"idle", [] {}, ""},
+      {"running, nothing due", [this] { form->Command2.Click(); }, ""},
+      {"during the wait for the keys", [this] { Dispatch("Hello"); }, line},
+      {"at the last moment of the wait",
+       [this] {
+         Dispatch("Hello");
+         sim->RunFor(3999);
+       },
+       line},
+      {"the keys went out, the tab not yet closed",
+       [this] {
+         Dispatch("Hello");
+         sim->RunFor(4000);
+       },
+       ""},
+      {"after the whole sequence",
+       [this] {
+         Dispatch("Hello");
+         sim->RunFor(10000);
+       },
+       ""},
+      // Logged at dispatch already; closing must not log it a second time.
+      {"over-long post", [this] { Dispatch(std::string(141, 'x')); },
+       std::string(141, 'x') + "\thttp://a.example/\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(DataPath("Errors.db"));
+    form.reset();
+    sim = std::make_unique<sim::SimDesktop>(files, folder.string(), kStartMs);
+    Boot();
+    c.before();
+    const std::size_t sent = sim->sent.size();
+    const std::size_t opened = sim->opened.size();
+
+    sim->Event([&] { form->Form_Unload(); });
+    sim->Event([&] { form->Form_Unload(); });  // a signal during the close
+    EXPECT_EQ(Log(), c.log);
+    // Nothing ticks after the window has gone: no key, no other post.
+    for (Timer* t : form->AllTimers()) EXPECT_FALSE(t->Enabled()) << t->Name();
+    WriteData("Scheduled.db", "12:00:30---Later---\r\n");
+    sim->RunFor(60000);
+    EXPECT_EQ(sim->sent.size(), sent);
+    EXPECT_EQ(sim->opened.size(), opened);
+  }
+}
+
+TEST_F(Unload, IconIsRemovedAndTheFileClosed) {
+  form->Command6.Click();
+  ASSERT_TRUE(sim->Has(sim->kWindowHandle, 1));
+  files.OpenInput(DataPath("Url.ini"));  // a file left open would stay locked on some systems
+  form->Form_Unload();
+  EXPECT_TRUE(sim->icons.empty());
+  EXPECT_EQ(files.AtEnd(), std::nullopt);
+  const std::size_t deletes = sim->deleteCalls.size();
+  form->Form_Unload();
+  EXPECT_EQ(sim->deleteCalls.size(), deletes);  // no icon, nothing to ask
+}
+
+TEST_F(Unload, LogThatCannotBeOpenedLeavesTheRestToBeDone) {
+  std::filesystem::create_directory(folder / "Data" / "Errors.db");
+  Dispatch("Hello");
+  form->Command6.Click();
+  form->Form_Unload();
+  EXPECT_TRUE(sim->icons.empty());
+  EXPECT_FALSE(form->Chiudi.Enabled());
+}
+
+}  // namespace
+}  // namespace postclock::testing

@@ -1,12 +1,15 @@
 #include <QApplication>
 
+#include "app/DataPaths.h"
 #include "app/Form1.h"
 #include "platform/Desktop.h"
 #include "platform/posix/PosixClock.h"
 #include "platform/posix/PosixShell.h"
 #include "platform/posix/PosixTextFiles.h"
+#include "platform/qt/EndSignals.h"
 #include "platform/qt/QtNotifyArea.h"
 #include "platform/qt/QtWindow.h"
+#include "platform/qt/SingleInstance.h"
 #include "platform/x11/XdoKeyboard.h"
 
 using namespace postclock;
@@ -16,6 +19,16 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
 
   qt::QtWindow window;
+  // One scheduler per data folder: a later start brings the running copy's window forward and
+  // ends here, before it has a window of its own.
+  qt::SingleInstance instance(DataPath(window, kDataFolder));
+  switch (instance.Claim()) {
+    case qt::SingleInstance::Outcome::Forwarded: return 0;
+    case qt::SingleInstance::Outcome::NoAnswer: return 1;
+    case qt::SingleInstance::Outcome::Run:
+    case qt::SingleInstance::Outcome::Unguarded: break;
+  }
+
   posix::PosixClock clock;
   posix::PosixTextFiles files;
   posix::PosixShell shell;
@@ -28,6 +41,9 @@ int main(int argc, char** argv) {
   notifyArea.SendMessagesTo(form, window);
   window.Attach(form);
   form.Form_Load();
+  instance.OnOtherStart([&form] { form.BringForward(); });
+  // A signal closes the window, which unloads the form and ends the event loop.
+  qt::EndSignals endSignals([&window] { window.close(); });
   // The first show raises the first resize event, which gives the window its size.
   window.show();
   return app.exec();

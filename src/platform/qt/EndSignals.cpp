@@ -45,13 +45,22 @@ EndSignals::EndSignals(std::function<void()> onSignal) : onSignal_(std::move(onS
   sigemptyset(&action.sa_mask);
   // Interrupted system calls in Qt and libxdo go on rather than fail.
   action.sa_flags = SA_RESTART;
-  for (int s : kSignals) sigaction(s, &action, nullptr);
+  for (int s : kSignals) {
+    // A signal ignored by whoever started the program stays ignored: nohup, or a script's
+    // background job that Ctrl+C in its terminal is not meant to reach.
+    struct sigaction before {};
+    if (sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaction(s, &action, nullptr);
+  }
 }
 
 EndSignals::~EndSignals() {
   if (gPair[0] < 0) return;
   // From here on a signal ends the program as it did before: the pair is about to go.
-  for (int s : kSignals) std::signal(s, SIG_DFL);
+  for (int s : kSignals) {
+    struct sigaction now {};
+    if (sigaction(s, nullptr, &now) == 0 && now.sa_handler == OnEndSignal) std::signal(s, SIG_DFL);
+  }
   delete notifier_;
   ::close(gPair[0]);
   ::close(gPair[1]);

@@ -32,7 +32,8 @@ QString Reason(QLockFile::LockError error) {
 }  // namespace
 
 SingleInstance::SingleInstance(const std::string& dataFolder)
-    : dataFolder_(QFile::decodeName(QByteArray::fromStdString(dataFolder))) {
+    : dataFolder_(QFile::decodeName(QByteArray::fromStdString(dataFolder))),
+      runtime_(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)) {
   // One folder reached through a link or with "/./" in its path is still one folder.
   QString canonical = QFileInfo(dataFolder_).canonicalFilePath();
   if (canonical.isEmpty()) canonical = QDir::cleanPath(QFileInfo(dataFolder_).absoluteFilePath());
@@ -40,9 +41,8 @@ SingleInstance::SingleInstance(const std::string& dataFolder)
       QCryptographicHash::hash(QFile::encodeName(canonical), QCryptographicHash::Sha256).toHex().left(16));
   // In the user's private runtime folder: short enough for a socket address, and out of reach
   // of other users, who could otherwise take the name first.
-  const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   const QString name = QStringLiteral("postclock-") + key_;
-  serverName_ = runtime.isEmpty() ? name : runtime + QLatin1Char('/') + name;
+  serverName_ = runtime_.isEmpty() ? name : runtime_ + QLatin1Char('/') + name;
 }
 
 SingleInstance::~SingleInstance() = default;
@@ -60,10 +60,9 @@ SingleInstance::Outcome SingleInstance::Claim() {
   // In the data folder, which is what is guarded. A data folder the user cannot write to still
   // runs the scheduler (it only reads there; the log then fails as it would anyway), so the
   // lock goes to the user's runtime folder instead: it still keeps this user to one copy.
-  const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   const QString places[] = {dataFolder_ + QStringLiteral("/.postclock.lock"),
-                            runtime.isEmpty() ? QString() : runtime + QStringLiteral("/postclock-") + key_ +
-                                                                QStringLiteral(".lock")};
+                            runtime_.isEmpty() ? QString() : runtime_ + QStringLiteral("/postclock-") + key_ +
+                                                                 QStringLiteral(".lock")};
   QElapsedTimer waited;
   waited.start();
   for (const QString& path : places) {
@@ -72,8 +71,7 @@ SingleInstance::Outcome SingleInstance::Claim() {
       const Try t = TryLock(path);
       if (t == Try::Locked) {
         if (path != places[0])
-          Say(QStringLiteral("cannot lock the data folder %1; other users' copies may run from it too")
-                  .arg(dataFolder_));
+          Say(QStringLiteral("the lock is %1 instead: it keeps this user to one copy, not other users").arg(path));
         Listen();
         return Outcome::Run;
       }

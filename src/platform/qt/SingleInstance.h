@@ -43,6 +43,7 @@ class SingleInstance : public QObject {
   void Answer();
 
   QString dataFolder_;
+  QString runtime_;  // the user's private runtime folder; empty when there is none
   QString key_;  // short, from the data folder's canonical path
   QString serverName_;
   std::unique_ptr<QLockFile> lock_;

@@ -6,6 +6,7 @@
 #include "platform/posix/PosixClock.h"
 #include "platform/posix/PosixShell.h"
 #include "platform/posix/PosixTextFiles.h"
+#include "platform/posix/StderrDiagnostics.h"
 #include "platform/qt/EndSignals.h"
 #include "platform/qt/QtNotifyArea.h"
 #include "platform/qt/QtWindow.h"
@@ -33,9 +34,10 @@ int main(int argc, char** argv) {
   posix::PosixTextFiles files;
   posix::PosixShell shell;
   x11::XdoKeyboard keyboard;
+  posix::StderrDiagnostics diagnostics;
   // The window's icon: drawn once, and the one the tray record names (IconHandle).
   qt::QtNotifyArea notifyArea(window.windowIcon());
-  platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea};
+  platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea, diagnostics};
 
   Form1 form(desktop);
   notifyArea.SendMessagesTo(form, window);

@@ -99,13 +99,34 @@ TEST_F(Unload, IconIsRemovedAndTheFileClosed) {
   EXPECT_EQ(sim->deleteCalls.size(), deletes);  // no icon, nothing to ask
 }
 
-TEST_F(Unload, LogThatCannotBeOpenedLeavesTheRestToBeDone) {
+// Lines the log refused wait in memory; at the end they get a last try, and what is still
+// refused is said in full on the diagnostics, once.
+TEST_F(Unload, LinesTheLogRefusesAreWrittenOrSaidAtTheEnd) {
   std::filesystem::create_directory(folder / "Data" / "Errors.db");
+  Dispatch(std::string(141, 'x'));  // logged at dispatch, and refused
   Dispatch("Hello");
   form->Command6.Click();
+  sim->warnings.clear();
+  form->Form_Unload();
   form->Form_Unload();
   EXPECT_TRUE(sim->icons.empty());
   EXPECT_FALSE(form->Chiudi.Enabled());
+  // Why was said when the first line was refused; now each line.
+  ASSERT_EQ(sim->warnings.size(), 2u);
+  EXPECT_NE(sim->warnings[0].find(std::string(141, 'x') + "\thttp://a.example/"), std::string::npos) << sim->warnings[0];
+  EXPECT_NE(sim->warnings[1].find("Hello\thttp://a.example/"), std::string::npos) << sim->warnings[1];
+
+  // Once the log takes lines again, the last try writes them, in order.
+  form.reset();
+  sim = std::make_unique<sim::SimDesktop>(files, folder.string(), kStartMs);
+  Boot();
+  std::filesystem::remove(folder / "Data" / "Errors.db");
+  std::filesystem::create_directory(folder / "Data" / "Errors.db");
+  Dispatch(std::string(141, 'y'));
+  std::filesystem::remove(folder / "Data" / "Errors.db");
+  Dispatch("Hello");
+  form->Form_Unload();
+  EXPECT_EQ(Log(), std::string(141, 'y') + "\thttp://a.example/\r\nHello\thttp://a.example/\r\n");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/DataPaths.h"
 #include "app/Form1.h"
+#include "posting/ErrorLog.h"
 #include "platform/Desktop.h"
 #include "platform/posix/PosixClock.h"
 #include "platform/posix/PosixShell.h"
@@ -48,5 +49,7 @@ int main(int argc, char** argv) {
   qt::EndSignals endSignals([&window] { window.close(); });
   // The first show raises the first resize event, which gives the window its size.
   window.show();
-  return app.exec();
+  const int status = app.exec();
+  posting::FinishErrorLog(form);
+  return status;
 }

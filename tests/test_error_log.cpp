@@ -56,6 +56,15 @@ TEST_F(LogUnwritable, TheNextAppendWritesWhatWaitsFirstEvenWhilePaused) {
   EXPECT_EQ(ErrorLog(), kTooLong + "\tfirst\r\n" + kTooLong + "\tsecond\r\n");
 }
 
+TEST_F(LogUnwritable, AtTheEndWhatStillWaitsIsPrintedInFull) {
+  BlockLog();
+  BootAndStart(Lines({"12:00:02---" + kTooLong + "---first"}));
+  RunUntil(3000);
+  posting::FinishErrorLog(*form);
+  ASSERT_EQ(sim->warnings.size(), 2u);
+  EXPECT_EQ(sim->warnings[1], "not written to " + DataPath("Errors.db") + ": " + kTooLong + "\tfirst");
+}
+
 TEST_F(LogUnwritable, AMissingDataFolderIsNotCreated) {
   BootAndStart(Lines({"12:00:02---" + kTooLong + "---first"}));
   RunUntil(1500);

@@ -46,6 +46,14 @@ bool FlushErrorLog(Form1& form) {
   return waiting.empty();
 }
 
+void FinishErrorLog(Form1& form) {
+  if (FlushErrorLog(form)) return;
+  const std::string path = DataPath(form.desktop.window, kErrorLog);
+  for (const std::string& line : form.ErrorLogWaiting.lines)
+    form.desktop.diagnostics.Warn("not written to " + path + ": " + line);
+  form.ErrorLogWaiting.lines.clear();
+}
+
 bool AppendToErrorLog(Form1& form, std::string_view text, std::string_view link) {
   std::string line;
   line.reserve(text.size() + 1 + link.size());

@@ -29,5 +29,9 @@ bool AppendToErrorLog(Form1& form, std::string_view text, std::string_view link)
 // Writes the lines that wait, in order, as far as the log takes them. True when none waits.
 bool FlushErrorLog(Form1& form);
 
+// At the end of the program: one last try, then every line still waiting goes out in full on
+// the diagnostics, so that none ends without a trace.
+void FinishErrorLog(Form1& form);
+
 }  // namespace posting
 }  // namespace postclock

@@ -2,7 +2,6 @@
 
 #include "app/DataPaths.h"
 #include "app/Form1.h"
-#include "posting/ErrorLog.h"
 #include "platform/Desktop.h"
 #include "platform/posix/PosixClock.h"
 #include "platform/posix/PosixShell.h"
@@ -49,7 +48,7 @@ int main(int argc, char** argv) {
   qt::EndSignals endSignals([&window] { window.close(); });
   // The first show raises the first resize event, which gives the window its size.
   window.show();
-  const int status = app.exec();
-  posting::FinishErrorLog(form);
-  return status;
+  // Closing the window, by hand or by a signal, unloads the form (Form_Unload), which gives
+  // the log its last try before the loop ends.
+  return app.exec();
 }

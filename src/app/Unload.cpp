@@ -9,13 +9,8 @@ void Form1::Form_Unload() {
   // The page of this post is open but its keys never went out: without this line it would
   // vanish without a trace. Switching Chiudi off below makes a second unload log nothing.
   if (Chiudi.Enabled()) posting::AppendToErrorLog(*this, Posting.text, Posting.link);
-  // A last try for the lines that wait; what the log still refuses goes out with the program
-  // on standard error, the one trace left of it.
-  if (!posting::FlushErrorLog(*this)) {
-    for (const std::string& line : ErrorLogWaiting.lines)
-      desktop.diagnostics.Warn("not written to the log, lost at exit: " + line);
-    ErrorLogWaiting.lines.clear();
-  }
+  // A last try for the lines that wait; what the log still refuses is said in full.
+  posting::FinishErrorLog(*this);
   for (Timer* t : AllTimers()) t->SetEnabled(false);
   // An icon left behind would stay in the panel until the tray host notices the window gone.
   if (desktop.notifyArea.Has(TrayData.hWnd, TrayData.uID)) TrayIconRemove(desktop.notifyArea, TrayData);

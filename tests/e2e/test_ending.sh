@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Ending the program: SIGINT, SIGHUP and SIGTERM end it as closing the window does, with status
 # 0 and its lock given back, also from the tray; a post whose page was opened but whose keys
-# had not gone out yet is appended to Errors.db, whether a signal or a close ends the program.
+# had not gone out yet is appended to Errors.db, whether a signal or a close ends the program,
+# or printed on standard error when Errors.db cannot be written.
 # Usage: test_ending.sh PATH_TO_postclock
 source "$(dirname "$0")/lib.sh"
 e2e_setup "${1:-}"
@@ -57,10 +58,19 @@ end_during_a_post() {
   esac
   expect_clean_end "$label"
   [ $((SECONDS - opened_at)) -lt 5 ] || e2e_fail "$label: the end came after the keys were due"
+  if [ -d "$app/Data/Errors.db" ]; then
+    # The log cannot take it: the line is said in full on standard error, once.
+    [ "$(grep -cF -- "$text"$'\t'"$link" "$E2E_APP_LOG")" -eq 1 ] ||
+      e2e_fail "$label: the post is not said once on standard error: $(cat "$E2E_APP_LOG")"
+    return
+  fi
   grep -qxF "$text"$'\t'"$link"$'\r' "$app/Data/Errors.db" ||
     e2e_fail "$label: the post is not in Errors.db: $(cat "$app/Data/Errors.db" 2>/dev/null)"
   [ "$(grep -c "$label" "$app/Data/Errors.db")" -eq 1 ] || e2e_fail "$label: logged more than once"
 }
 end_during_a_post SIGTERM signal
 end_during_a_post close close
+rm "$app/Data/Errors.db"
+mkdir "$app/Data/Errors.db"
+end_during_a_post unwritable signal
 e2e_log "ok"

@@ -9,15 +9,22 @@
 namespace postclock::testing {
 namespace {
 
-const platform::FocusInfo kTerminal{0x1200003, "~/notes - Terminal"};
-const platform::FocusInfo kBrowser{0x1400007, "Compose - Browser"};
+const platform::FocusInfo kTerminal{0x1200003, "~/notes - Terminal", 3300, "xterm", "XTerm"};
+const platform::FocusInfo kBrowser{0x1600001, "Compose - Chromium", 7100, "chromium", "Chromium"};
 
 // The window is closed, by the user or by a signal, at some point of a post's road.
 class Unload : public SimFixture {
  protected:
   Unload() {
     WriteData("Url.ini", "https://service.example/intent?url=,&related=\r\n");
+    Restart();
+  }
+  // A fresh start of the program on a fresh desktop whose browser is chromium.
+  void Restart() {
+    form.reset();
+    sim = std::make_unique<sim::SimDesktop>(files, folder.string(), kStartMs);
     Boot();
+    sim->handlerNames = {"chromium"};
   }
   // Dispatches a post through Command1 with the terminal focused; the browser comes forward
   // a second later.
@@ -68,9 +75,7 @@ TEST_F(Unload, PostOpenedButNotSubmittedIsLoggedOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(DataPath("Errors.db"));
-    form.reset();
-    sim = std::make_unique<sim::SimDesktop>(files, folder.string(), kStartMs);
-    Boot();
+    Restart();
     c.before();
     const std::size_t sent = sim->sent.size();
     const std::size_t opened = sim->opened.size();
@@ -117,9 +122,7 @@ TEST_F(Unload, LinesTheLogRefusesAreWrittenOrSaidAtTheEnd) {
   EXPECT_NE(sim->warnings[1].find("Hello\thttp://a.example/"), std::string::npos) << sim->warnings[1];
 
   // Once the log takes lines again, the last try writes them, in order.
-  form.reset();
-  sim = std::make_unique<sim::SimDesktop>(files, folder.string(), kStartMs);
-  Boot();
+  Restart();
   std::filesystem::remove(folder / "Data" / "Errors.db");
   std::filesystem::create_directory(folder / "Data" / "Errors.db");
   Dispatch(std::string(141, 'y'));

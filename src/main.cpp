@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "app/Form1.h"
+#include "cli/CommandLine.h"
 #include "platform/Desktop.h"
 #include "platform/posix/PosixClock.h"
 #include "platform/posix/PosixShell.h"
@@ -12,6 +13,9 @@
 using namespace postclock;
 
 int main(int argc, char** argv) {
+  // Options are handled before the toolkit starts, so that they need no display.
+  if (const auto status = cli::RunCommandLine(argc, argv)) return *status;
+
   // Also sets the C locale from the environment, which the clock's time format comes from.
   QApplication app(argc, argv);
 

@@ -18,6 +18,7 @@ void Form1::Command2_Click() {
   if (!wasRunning) Scan.Begin(desktop.clock.NowMs() / 1000);
   Timer1.SetEnabled(true);
   Kitt.SetEnabled(true);
+  if (!wasRunning) CheckSchedule();
 }
 
 void Form1::Command3_Click() {

@@ -62,6 +62,7 @@ void RecordMissed(ScanState& scan, std::string_view text, std::string_view link)
 // are still waiting. Seconds are counted in real time; only their clock texts repeat or skip
 // when summer time begins or ends.
 void Form1::Timer1_Timer() {
+  WatchSchedule();
   // A start pressed during a submission switched this timer on: the post being submitted keeps
   // its boxes, and what falls due meanwhile waits for the sequence to end.
   if (Chiudi.Enabled() || Fine.Enabled()) return;

@@ -33,6 +33,11 @@ class ScheduleCheckTest : public SimFixture {
     texts = std::make_unique<check::ClockTexts>(*sim, sim->NowMs() / 1000);
     check::ScheduleCheck check(*texts);
     check::CheckScheduleBytes(bytes, check);
+    // The window counts without the messages, and must come to the same count.
+    check::ScheduleCheck counting(*texts, false);
+    check::CheckScheduleBytes(bytes, counting);
+    EXPECT_EQ(counting.NeverLines(), check.NeverLines());
+    EXPECT_TRUE(counting.Problems().empty());
     return check;
   }
   static Found Problems(const check::ScheduleCheck& check) {

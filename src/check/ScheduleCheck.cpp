@@ -48,7 +48,6 @@ bool HasContent(std::string_view line) {
 
 }  // namespace
 
-void ScheduleCheck::Add(std::size_t line, std::string message) { problems_.push_back({line, std::move(message)}); }
 
 void ScheduleCheck::AddLine(std::size_t number, std::string_view line, bool notUtf8) {
   if (line.empty()) return;  // the scanner passes over it
@@ -56,9 +55,11 @@ void ScheduleCheck::AddLine(std::size_t number, std::string_view line, bool notU
   if (!seenText_ && (line.starts_with(kUtf16Le) || line.starts_with(kUtf16Be) ||
                      line.find('\0') != std::string_view::npos)) {
     utf16_ = true;
-    Add(number,
-        "the file is saved as UTF-16, which the program does not read: save it as UTF-8 "
-        "(the encoding choice of the editor's Save As)");
+    Add(number, [] {
+      return std::string(
+          "the file is saved as UTF-16, which the program does not read: save it as UTF-8 "
+          "(the encoding choice of the editor's Save As)");
+    });
   }
   seenText_ = true;
   if (utf16_) {
@@ -72,24 +73,29 @@ void ScheduleCheck::AddLine(std::size_t number, std::string_view line, bool notU
   const auto second = clock_.SecondOf(fields.time);
   if (!second) {
     never = true;
-    std::string message = "time \"" + std::string(fields.time) + "\" never matches";
-    if (clock_.Example().empty())
-      message += ": the clock gives no time";
-    else
-      message += ": the clock shows times like " + clock_.Example();
-    Add(number, std::move(message));
+    Add(number, [&] {
+      std::string message = "time \"" + std::string(fields.time) + "\" never matches";
+      if (clock_.Example().empty())
+        message += ": the clock gives no time";
+      else
+        message += ": the clock shows times like " + clock_.Example();
+      return message;
+    });
   }
   const std::size_t length = platform::Utf16Length(fields.text);
   const bool overLong = length > kLengthLimit;
   if (overLong) {
     never = true;
-    Add(number, "text of " + std::to_string(length) + " characters, over " + std::to_string(kLengthLimit) +
-                    ": it is logged in Errors.db, not posted");
+    Add(number, [&] {
+      return "text of " + std::to_string(length) + " characters, over " + std::to_string(kLengthLimit) +
+             ": it is logged in Errors.db, not posted";
+    });
   }
-  if (Separators(line) > 2) Add(number, "more than two \"---\": what follows the link is cut off");
-  if (fields.text.empty()) Add(number, "the text is empty");
-  if (fields.link.empty()) Add(number, "the link is empty");
-  if (notUtf8) Add(number, "bytes that are not UTF-8, read as Latin-1 letters: save the file as UTF-8");
+  if (Separators(line) > 2) Add(number, [] { return std::string("more than two \"---\": what follows the link is cut off"); });
+  if (fields.text.empty()) Add(number, [] { return std::string("the text is empty"); });
+  if (fields.link.empty()) Add(number, [] { return std::string("the link is empty"); });
+  if (notUtf8)
+    Add(number, [] { return std::string("bytes that are not UTF-8, read as Latin-1 letters: save the file as UTF-8"); });
 
   if (never) ++neverLines_;
   // A logged post takes the scanner no longer than its tick.
@@ -111,8 +117,10 @@ void ScheduleCheck::Finish() {
       if (start - at <= kLate) {
         free = start + d.busySeconds;
       } else if (round == 1) {
-        Add(d.line, "too many posts close together: this one would be more than a minute late and is logged "
-                    "instead (each post takes about " + std::to_string(kSecondsPerPost) + " s)");
+        Add(d.line, [] {
+          return "too many posts close together: this one would be more than a minute late and is logged "
+                 "instead (each post takes about " + std::to_string(kSecondsPerPost) + " s)";
+        });
         if (!d.counted) ++neverLines_;
       }
     }

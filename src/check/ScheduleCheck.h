@@ -27,7 +27,8 @@ class ScheduleCheck {
   // closing of the tab, then the next tick.
   static constexpr std::int64_t kSecondsPerPost = 11;
 
-  explicit ScheduleCheck(const ClockTexts& clock) : clock_(clock) {}
+  // With `messages` false only the lines that never go out are counted, as the window needs.
+  explicit ScheduleCheck(const ClockTexts& clock, bool messages = true) : clock_(clock), messages_(messages) {}
 
   // One line of the file in the program's text; `notUtf8` when some of its bytes were read as
   // Latin-1 because they are not UTF-8.
@@ -36,6 +37,7 @@ class ScheduleCheck {
   // them in line order.
   void Finish();
 
+  // Empty when made without messages.
   const std::vector<Problem>& Problems() const { return problems_; }
   // Lines that can never go out: a time that no second shows, a text over the limit, or a post
   // that would be more than a minute late; each line counted once.
@@ -49,9 +51,13 @@ class ScheduleCheck {
     bool counted;  // already among the lines that never go out
   };
 
-  void Add(std::size_t line, std::string message);
+  template <class MakeMessage>
+  void Add(std::size_t line, MakeMessage make) {
+    if (messages_) problems_.push_back({line, make()});
+  }
 
   const ClockTexts& clock_;
+  const bool messages_;
   std::vector<Problem> problems_;
   std::vector<Due> due_;
   std::size_t neverLines_ = 0;

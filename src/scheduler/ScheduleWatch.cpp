@@ -16,7 +16,7 @@ void Form1::CheckSchedule() {
   if (watch.checked) {
     if (!watch.clockTexts || watch.clockTexts->Empty())
       watch.clockTexts = std::make_unique<check::ClockTexts>(desktop.clock, desktop.clock.NowMs() / 1000);
-    check::ScheduleCheck check(*watch.clockTexts);
+    check::ScheduleCheck check(*watch.clockTexts, false);
     files.CloseAll();
     if (files.OpenInput(watch.schedulePath)) {
       std::size_t number = 0;

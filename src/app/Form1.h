@@ -7,6 +7,7 @@
 #include "platform/Controls.h"
 #include "platform/Desktop.h"
 #include "platform/NotifyIconData.h"
+#include "posting/ErrorLog.h"
 #include "posting/PostingState.h"
 #include "scheduler/ScanState.h"
 #include "scheduler/WatchState.h"
@@ -66,6 +67,7 @@ class Form1 {
   posting::PostingState Posting;
   StatusNotes Notes;
   scheduler::WatchState Watch;
+  posting::WaitingLogLines ErrorLogWaiting;
 
   // Events, as the wiring in the constructor connects them.
   void Form_Load();

@@ -27,6 +27,7 @@ class PosixTextFiles : public platform::TextFiles {
   bool PrintLine(std::string_view line) override;
   void CloseAll() override;
   std::optional<Stamp> StampOf(const std::string& path) const override;
+  std::string LastError() const override;
 
  private:
   enum class Mode { Closed, Input, Append };
@@ -39,6 +40,7 @@ class PosixTextFiles : public platform::TextFiles {
   bool ReadField(std::string& out);
 
   int fd_ = -1;
+  int lastErrno_ = 0;
   Mode mode_ = Mode::Closed;
   bool eof_ = false;
   std::size_t pos_ = 0;  // next unread byte in buf_

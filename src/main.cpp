@@ -4,6 +4,7 @@
 
 #include "app/DataPaths.h"
 #include "app/Form1.h"
+#include "cli/CommandLine.h"
 #include "platform/Desktop.h"
 #include "platform/posix/PosixClock.h"
 #include "platform/posix/PosixShell.h"
@@ -18,6 +19,9 @@
 using namespace postclock;
 
 int main(int argc, char** argv) {
+  // Options are handled before the toolkit starts, so that they need no display.
+  if (const auto status = cli::RunCommandLine(argc, argv)) return *status;
+
   // Also sets the C locale from the environment, which the clock's time format comes from.
   QApplication app(argc, argv);
 

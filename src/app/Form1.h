@@ -11,6 +11,7 @@
 #include "posting/ErrorLog.h"
 #include "posting/PostingState.h"
 #include "scheduler/ScanState.h"
+#include "scheduler/WatchState.h"
 
 namespace postclock {
 
@@ -66,6 +67,7 @@ class Form1 {
   scheduler::ScanState Scan;
   posting::PostingState Posting;
   StatusNotes Notes;
+  scheduler::WatchState Watch;
   posting::WaitingLogLines ErrorLogWaiting;
 
   // Events, as the wiring in the constructor connects them.
@@ -97,6 +99,10 @@ class Form1 {
   void BringForward();
   // Writes Notes into the status bar's tooltip.
   void RefreshStatusTip();
+  // Counts the schedule's lines that can never go out into Notes; WatchSchedule does so only
+  // when the file changed since.
+  void CheckSchedule();
+  void WatchSchedule();
 
   // The buttons of the strip, in tab order, and every control, for front ends.
   std::array<Button*, 7> StripButtons();

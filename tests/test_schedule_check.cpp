@@ -77,7 +77,7 @@ TEST_F(ScheduleCheckTest, TwentyFourHourClock) {
       {"dots", Post("09.05.00"), {"1: time \"09.05.00\" never matches"}, 1},
       {"past the day", Post("24:00:00"), {"1: time \"24:00:00\" never matches"}, 1},
       {"a tab is not trimmed", Post("\t12:00:05"), {"1: time \"\t12:00:05\" never matches"}, 1},
-      {"spaces only", "   \n", {"1: time \"\" never matches", "1: the text is empty", "1: the link is empty"}, 1},
+      {"spaces only", "   \n", {"1: time \"\" never matches", "1: the text is empty"}, 1},
       {"empty lines are skipped but counted", "\n\r\n" + Post("1:00:00"), {"3: time \"1:00:00\""}, 1},
       {"140 characters go out", Post("12:00:05", std::string(140, 'x')), {}, 0},
       {"141 characters", Post("12:00:05", std::string(141, 'x')),
@@ -91,7 +91,8 @@ TEST_F(ScheduleCheckTest, TwentyFourHourClock) {
        {"1: more than two \"---\": what follows the link is cut off"}, 0},
       {"four hyphens are one separator", "12:00:05 ---- a --- http://l\n", {}, 0},
       {"empty text", "12:00:05 --- --- http://l\n", {"1: the text is empty"}, 0},
-      {"no link", "12:00:05 --- Hello\n", {"1: the link is empty"}, 0},
+      {"no link", "12:00:05 --- Hello\n", {}, 0},
+      {"a link written as nothing", "12:00:05 --- Hello --- \n", {"1: the link is empty"}, 0},
       {"not UTF-8", Post("12:00:05", "caf\xE9"), {"1: bytes that are not UTF-8, read as Latin-1"}, 0},
       {"six posts in one second go out", Post("13:00:00") + Post("13:00:00") + Post("13:00:00") +
                                               Post("13:00:00") + Post("13:00:00") + Post("13:00:00"),

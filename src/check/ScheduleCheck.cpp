@@ -93,7 +93,8 @@ void ScheduleCheck::AddLine(std::size_t number, std::string_view line, bool notU
   }
   if (Separators(line) > 2) Add(number, [] { return std::string("more than two \"---\": what follows the link is cut off"); });
   if (fields.text.empty()) Add(number, [] { return std::string("the text is empty"); });
-  if (fields.link.empty()) Add(number, [] { return std::string("the link is empty"); });
+  // A link may be left out; one written as nothing after its "---" is a slip.
+  if (fields.link.empty() && Separators(line) >= 2) Add(number, [] { return std::string("the link is empty"); });
   if (notUtf8)
     Add(number, [] { return std::string("bytes that are not UTF-8, read as Latin-1 letters: save the file as UTF-8"); });
 

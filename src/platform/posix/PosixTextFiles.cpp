@@ -122,6 +122,68 @@ bool PosixTextFiles::ReadLine(std::string& line) {
   return true;
 }
 
+// The line ends of ReadLine, found with memchr over the buffer: a line is handed over as it
+// stands in the buffer, and only one longer than the buffer is gathered elsewhere.
+bool PosixTextFiles::ReadRawLines(const std::function<bool(std::string_view line)>& visit) {
+  if (mode_ != Mode::Input) return false;
+  longLine_.clear();
+  bool gathering = false;
+  for (;;) {
+    if (Fill(1) == 0) {
+      if (gathering) visit(longLine_);
+      return true;
+    }
+    const char* const base = reinterpret_cast<const char*>(buf_.data());
+    const char* p = base + pos_;
+    const char* const stop = base + end_;
+    while (p < stop) {
+      const char* cr = static_cast<const char*>(std::memchr(p, kCr, static_cast<std::size_t>(stop - p)));
+      if (!cr) break;
+      std::string_view line(p, static_cast<std::size_t>(cr - p));
+      if (gathering) {
+        longLine_.append(line);
+        line = longLine_;
+        gathering = false;
+      }
+      const bool more = visit(line);
+      longLine_.clear();
+      p = cr + 1;
+      pos_ = static_cast<std::size_t>(p - base);
+      if (p == stop) {
+        // The LF of a CR LF may come with the next read.
+        if (Fill(1) > 0 && buf_[pos_] == kLf) ++pos_;
+        if (!more) return true;
+        break;
+      }
+      if (*p == kLf) {
+        ++p;
+        ++pos_;
+      }
+      if (!more) return true;
+    }
+    if (p != base + pos_ || p >= stop) continue;  // refilled above, or the buffer is used up
+    // No line end in what is left: the file ends there, or the line goes on in the next read.
+    const std::size_t left = end_ - pos_;
+    if (eof_) {
+      std::string_view line(p, left);
+      if (gathering) {
+        longLine_.append(line);
+        line = longLine_;
+      }
+      pos_ = end_;
+      visit(line);
+      return true;
+    }
+    if (pos_ == 0 && left == buf_.size()) {
+      longLine_.append(p, left);
+      gathering = true;
+      pos_ = end_;
+    } else {
+      Fill(left + 1);
+    }
+  }
+}
+
 // After a closing quote: drops what follows up to the next comma or line end. Bytes past 0x7F
 // cannot be one of those, so they are skipped undecoded.
 void PosixTextFiles::SkipUntilFieldEnd() {

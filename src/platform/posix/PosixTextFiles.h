@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include "platform/TextFiles.h"
 
@@ -23,6 +24,7 @@ class PosixTextFiles : public platform::TextFiles {
   bool OpenAppend(const std::string& path) override;
   std::optional<bool> AtEnd() override;
   bool ReadLine(std::string& line) override;
+  bool ReadRawLines(const std::function<bool(std::string_view line)>& visit) override;
   int ReadTwoFields(std::string& first, std::string& second) override;
   bool PrintLine(std::string_view line) override;
   void CloseAll() override;
@@ -43,6 +45,7 @@ class PosixTextFiles : public platform::TextFiles {
   std::size_t pos_ = 0;  // next unread byte in buf_
   std::size_t end_ = 0;  // one past the last byte read into buf_
   std::array<unsigned char, kBufferSize> buf_{};
+  std::string longLine_;  // ReadRawLines: a line longer than the buffer, gathered
 };
 
 }  // namespace postclock::posix

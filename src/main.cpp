@@ -1,10 +1,12 @@
 #include <QApplication>
 
 #include "app/Form1.h"
+#include "posting/ErrorLog.h"
 #include "platform/Desktop.h"
 #include "platform/posix/PosixClock.h"
 #include "platform/posix/PosixShell.h"
 #include "platform/posix/PosixTextFiles.h"
+#include "platform/posix/StderrDiagnostics.h"
 #include "platform/qt/QtNotifyArea.h"
 #include "platform/qt/QtWindow.h"
 #include "platform/x11/XdoKeyboard.h"
@@ -20,9 +22,10 @@ int main(int argc, char** argv) {
   posix::PosixTextFiles files;
   posix::PosixShell shell;
   x11::XdoKeyboard keyboard;
+  posix::StderrDiagnostics diagnostics;
   // The window's icon: drawn once, and the one the tray record names (IconHandle).
   qt::QtNotifyArea notifyArea(window.windowIcon());
-  platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea};
+  platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea, diagnostics};
 
   Form1 form(desktop);
   notifyArea.SendMessagesTo(form, window);
@@ -30,5 +33,7 @@ int main(int argc, char** argv) {
   form.Form_Load();
   // The first show raises the first resize event, which gives the window its size.
   window.show();
-  return app.exec();
+  const int status = app.exec();
+  posting::FinishErrorLog(form);
+  return status;
 }

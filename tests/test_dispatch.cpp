@@ -128,7 +128,7 @@ TEST_F(Dispatch, MissingLogIsCreated) {
   EXPECT_EQ(ReadData("Errors.db"), std::string(141, 'a') + "\t\r\n");
 }
 
-TEST_F(Dispatch, LogThatCannotBeOpenedLosesThePostAndSendsNothing) {
+TEST_F(Dispatch, LogThatCannotBeOpenedSendsNothingAndCreatesNoFolder) {
   std::filesystem::remove_all(folder / "Data");
   Post(std::string(141, 'a'), "");
   EXPECT_TRUE(sim->opened.empty());

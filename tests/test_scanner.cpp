@@ -134,6 +134,95 @@ TEST_F(WaitingAtAPause, IsLoggedAsMissedAtTheFirstTickOfALaterStart) {
   EXPECT_EQ(ErrorLog(), "B\tl\r\nC\tl\r\n");
 }
 
+// Whatever the user presses meanwhile, a line goes out (or is logged) once for its second.
+struct PressCase {
+  const char* what;
+  std::string line;                  // due at 12:00:05
+  std::vector<std::int64_t> pauses;  // ms after 12:00:00: pause, then start 200 ms later
+  Texts opened;
+  std::string log;
+  friend void PrintTo(const PressCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class PressedMeanwhile : public Scanner, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(PressedMeanwhile, LineGoesOutOnceForItsSecond) {
+  const PressCase& c = GetParam();
+  BootAndStart(Lines({c.line}));
+  for (std::int64_t at : c.pauses) {
+    RunUntil(at);
+    form->Command3.Click();
+    RunUntil(at + 200);
+    form->Command2.Click();
+  }
+  RunUntil(120000);
+  EXPECT_EQ(OpenedTexts(), c.opened);
+  EXPECT_EQ(ErrorLog(), c.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PressedMeanwhile,
+    ::testing::Values(
+        PressCase{"pause and start in the post's own second", "12:00:05---Once---l", {5300}, {"Once"}, ""},
+        PressCase{"again after its keys went out", "12:00:05---Once---l", {5300, 11000, 16500}, {"Once"}, ""},
+        PressCase{"an over-long post, logged in its second", "12:00:05---" + kTooLong + "---l", {5300}, {},
+                  kTooLong + "\tl\r\n"},
+        PressCase{"an over-long post, pressed twice", "12:00:05---" + kTooLong + "---l", {5300, 5600}, {},
+                  kTooLong + "\tl\r\n"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// A due at 12:00:05 opens; B at 12:00:07 falls due during A's submission; the user pauses at
+// 12:00:08, before any tick could compare 12:00:07, and starts again later.
+struct PausedBacklogCase {
+  const char* what;
+  std::int64_t startAgainMs;
+  Texts opened;
+  Times openedAt;
+  std::string log;
+  friend void PrintTo(const PausedBacklogCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class PausedWithALineDue : public Scanner, public ::testing::WithParamInterface<PausedBacklogCase> {};
+
+TEST_P(PausedWithALineDue, GoesOutAfterTheStartOrIsLogged) {
+  const auto& c = GetParam();
+  BootAndStart(Lines({"12:00:05---A---l", "12:00:07---B---l", "12:00:12---While paused---l"}));
+  RunUntil(8000);
+  form->Command3.Click();
+  RunUntil(c.startAgainMs);
+  form->Command2.Click();
+  RunUntil(c.startAgainMs + 100000);
+  EXPECT_EQ(OpenedTexts(), c.opened) << c.what;
+  EXPECT_EQ(OpenedAt(), c.openedAt) << c.what;
+  EXPECT_EQ(ErrorLog(), c.log) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PausedWithALineDue,
+    ::testing::Values(PausedBacklogCase{"started again within the minute", 16000, {"A", "B"}, {5000, 17000}, ""},
+                      PausedBacklogCase{"started again too late", 70000, {"A"}, {5000}, "B\tl\r\n"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(Scanner, LinesOfAStallLongerThanAMinuteAreLoggedNotDropped) {
+  BootAndStart(Lines({"12:00:30---In the stall---a", "12:02:10---Late in the stall---b", "12:02:50---After---c",
+                      "12:00:31---" + kTooLong + "---d"}));
+  RunUntil(10500);
+  sim->Stall(150000);  // busy from 12:00:10 to 12:02:40
+  RunUntil(200000);
+  EXPECT_EQ(OpenedTexts(), (Texts{"Late%20in%20the%20stall", "After"}));
+  EXPECT_EQ(ErrorLog(), "In the stall\ta\r\n" + kTooLong + "\td\r\n")
+      << "more than a minute late: missed, in file order";
+}
+
+TEST_F(Scanner, SuspendOfDaysLogsEachLineOnce) {
+  BootAndStart(Lines({"12:00:20---Noon---a", "18:00:00---Evening---b"}));
+  RunUntil(10500);
+  sim->Stall(3 * 24 * 3600 * 1000);
+  RunUntil(3 * 24 * 3600 * 1000 + 15000);  // 12:00:15, before noon's line falls due again
+  EXPECT_TRUE(sim->opened.empty());
+  EXPECT_EQ(ErrorLog(), "Noon\ta\r\nEvening\tb\r\n");
+}
+
 TEST_F(Scanner, CatchUpBeginsAtTheSecondOfTheStart) {
   BootWith(Lines({"11:59:59---Before---l", "12:00:00---At start---l"}));
   sim->RunFor(500);

@@ -7,6 +7,7 @@
 #include "platform/Controls.h"
 #include "platform/Desktop.h"
 #include "platform/NotifyIconData.h"
+#include "posting/ErrorLog.h"
 #include "posting/PostingState.h"
 #include "scheduler/ScanState.h"
 
@@ -64,6 +65,7 @@ class Form1 {
   scheduler::ScanState Scan;
   posting::PostingState Posting;
   StatusNotes Notes;
+  posting::WaitingLogLines ErrorLogWaiting;
 
   // Events, as the wiring in the constructor connects them.
   void Form_Load();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "platform/Diagnostics.h"
 #include "platform/Keyboard.h"
 #include "platform/NotifyArea.h"
 #include "platform/Shell.h"
@@ -17,6 +18,7 @@ struct Desktop {
   Shell& shell;
   Keyboard& keyboard;
   NotifyArea& notifyArea;
+  Diagnostics& diagnostics;
 };
 
 }  // namespace postclock::platform

@@ -35,10 +35,14 @@ class TextFiles {
   // Reads two comma-separated fields (a field in double quotes may hold commas); returns how
   // many were delivered, 0 to 2: the first field read is delivered even when the second fails.
   virtual int ReadTwoFields(std::string& first, std::string& second) = 0;
-  // Writes `line` followed by CR LF to a file open for append.
+  // Writes `line` followed by CR LF to a file open for append. When it cannot all be written
+  // the file is left as it was before the call.
   virtual bool PrintLine(std::string_view line) = 0;
   // Closes every open file; with none open nothing happens.
   virtual void CloseAll() = 0;
+  // Why the last operation that failed did, in a few words ("Permission denied"); empty when
+  // it cannot be told.
+  virtual std::string LastError() const { return {}; }
 };
 
 }  // namespace postclock::platform

@@ -11,11 +11,11 @@ constexpr Twips kTurnLeft = 120;    // and right again once past this
 }  // namespace
 
 void Form1::Command2_Click() {
-  // A start while running changes nothing: what is waiting to go out stays waiting.
-  const bool wasRunning = Kitt.Enabled();
+  // A start while running changes nothing: what is waiting to go out stays waiting, and a
+  // second already compared is not compared again.
   Label2.SetVisible(true);
   Label1.SetBackColour(kBlack);
-  if (!wasRunning) Scan.Begin(desktop.clock.NowMs() / 1000);
+  Scan.Begin(desktop.clock.NowMs() / 1000);
   Timer1.SetEnabled(true);
   Kitt.SetEnabled(true);
 }
@@ -25,7 +25,7 @@ void Form1::Command3_Click() {
   Label2.SetVisible(false);
   Timer1.SetEnabled(false);
   Kitt.SetEnabled(false);
-  Scan.Halt();
+  Scan.Halt(desktop.clock.NowMs() / 1000);
 }
 
 // The tests are strict, so the light turns one step past each threshold. Its position is read

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -20,19 +21,32 @@ struct DueSecond {
   int matches = 0;          // its matching lines met so far by the current pass
 };
 
+// A stretch of real seconds during which the scheduler ran, inclusive; `to` is kOpen while it
+// still runs.
+struct RunSpan {
+  static constexpr std::int64_t kOpen = std::numeric_limits<std::int64_t>::max();
+  std::int64_t from = 0;
+  std::int64_t to = kOpen;
+};
+
 // What the scanner remembers from one tick to the next.
 struct ScanState {
   // How far back a tick reaches for seconds it has not seen, and how long a due line may
   // wait for its turn before it is logged as missed.
   static constexpr std::int64_t kCatchUpSeconds = 60;
+  // Seconds further back than this that were never compared are not looked at: their lines
+  // were due more than a day ago, and the same clock texts have come round again since.
+  static constexpr std::int64_t kMissedReachSeconds = 24 * 60 * 60;
   // The seconds still waiting from the last tick plus the new ones of this tick.
   static constexpr std::size_t kMaxDue = 2 * (kCatchUpSeconds + 1);
   static constexpr std::size_t kTextCacheSize = 64;
+  static constexpr std::size_t kMaxSpans = 8;
 
-  // Whether the display showed Running at the last tick or start; only then does a tick reach
-  // back to the seconds after `compared`, the last real second whose clock text was compared.
-  bool following = false;
-  std::int64_t compared = 0;
+  // The last real second whose lines have been looked at; seconds after it that lie in a
+  // span are compared at the next tick, whatever the display shows by then.
+  std::int64_t compared = std::numeric_limits<std::int64_t>::min() / 2;
+  std::array<RunSpan, kMaxSpans> spans;
+  std::size_t spanCount = 0;
 
   std::array<DueSecond, kMaxDue> due;
   std::size_t dueCount = 0;
@@ -54,15 +68,32 @@ struct ScanState {
   std::string schedulePath, line, text, link;
   std::vector<std::pair<std::string, std::string>> missed;
   std::size_t missedCount = 0;
+  // The clock texts of seconds that ran but were never compared and are now more than a
+  // minute back, sorted; filled only by a tick that finds such seconds.
+  std::vector<std::string> missedTexts;
 
-  // Start: seconds are compared from `second` on, none before it.
+  bool Running() const { return spanCount > 0 && spans[spanCount - 1].to == RunSpan::kOpen; }
+
+  // Start: seconds are compared from `second` on, and never one a second time.
   void Begin(std::int64_t second) {
-    following = true;
-    compared = second - 1;
+    if (Running()) return;
+    if (spanCount == kMaxSpans) {
+      // Many pauses within one submission: the oldest gap is given up, so a second of it may
+      // be compared although the display showed Paused then.
+      spans[1].from = spans[0].from;
+      for (std::size_t i = 1; i < spanCount; ++i) spans[i - 1] = spans[i];
+      --spanCount;
+    }
+    spans[spanCount++] = RunSpan{std::max(second, compared + 1), RunSpan::kOpen};
   }
-  // Pause: the seconds from now until the next start are neither compared nor logged. Lines
-  // already waiting keep waiting, to go out or be logged after the next start.
-  void Halt() { following = false; }
+  // Pause at `second`: the seconds from then until the next start are neither compared nor
+  // logged; those that ran before it are still compared at the next tick.
+  void Halt(std::int64_t second) {
+    if (!Running()) return;
+    RunSpan& open = spans[spanCount - 1];
+    open.to = second;
+    if (open.to < open.from) --spanCount;
+  }
 };
 
 }  // namespace postclock::scheduler

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "app/ClockText.h"
@@ -54,14 +55,26 @@ void RecordMissed(ScanState& scan, std::string_view text, std::string_view link)
   entry.second.assign(link);
 }
 
+// Every second up to `second` has been looked at: spans that lie wholly before it are done.
+void Settle(ScanState& scan, std::int64_t second) {
+  scan.compared = std::max(scan.compared, second);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < scan.spanCount; ++i)
+    if (scan.spans[i].to > scan.compared) scan.spans[kept++] = scan.spans[i];
+  scan.spanCount = kept;
+}
+
 }  // namespace
 
 // Each tick reads the schedule from the top and compares every line with the clock text of
-// each due second: the seconds since the last one compared (up to a minute back, so that a
-// post due during a submission or a late tick still goes out) and earlier seconds whose lines
-// are still waiting. Seconds are counted in real time; only their clock texts repeat or skip
+// each due second: the seconds the scheduler ran since the last one compared (up to a minute
+// back, so that a post due during a submission, a pause or a late tick still goes out) and
+// earlier seconds whose lines are still waiting. Seconds are counted in real time; only their clock texts repeat or skip
 // when summer time begins or ends.
 void Form1::Timer1_Timer() {
+  // Log lines that could not be written before get another chance at every tick.
+  posting::FlushErrorLog(*this);
+
   // A start pressed during a submission switched this timer on: the post being submitted keeps
   // its boxes, and what falls due meanwhile waits for the sequence to end.
   if (Chiudi.Enabled() || Fine.Enabled()) return;
@@ -74,7 +87,6 @@ void Form1::Timer1_Timer() {
   ScanState& scan = Scan;
   const platform::Clock& clock = desktop.clock;
   const std::int64_t now = clock.NowMs() / 1000;
-  const bool running = Kitt.Enabled();
   const std::string_view shown = TrimSpaces(Text3.Text());
 
   // The second the clock box shows: usually this one or the one before, further back after a
@@ -90,31 +102,47 @@ void Form1::Timer1_Timer() {
     }
   }
 
-  // The seconds compared for the first time: back to the last one compared while running,
-  // only the shown one otherwise; never more than a minute back.
-  std::int64_t first = running && scan.following ? scan.compared + 1 : std::max(current, scan.compared + 1);
-  if (current < scan.compared - kCatchUp) first = current;  // the system clock was set back
-  first = std::max(first, current - kCatchUp);
-  std::int64_t last = current;
-  if (stray && scan.hasStray && shown == scan.strayText) last = current - 1;
+  // The system clock was set back: what ran before is in the future now, start afresh.
+  if (current < scan.compared - kCatchUp) {
+    scan.compared = current - 1;
+    const bool running = scan.Running();
+    scan.spanCount = 0;
+    if (running) scan.spans[scan.spanCount++] = scheduler::RunSpan{current, scheduler::RunSpan::kOpen};
+  }
+
+  // The seconds compared for the first time: those of the spans the scheduler ran in since the
+  // last one compared. Those of the last minute may still go out; older ones, up to a day back,
+  // had their chance and their lines are logged as missed.
+  const std::int64_t oldest = current - kCatchUp;
   const std::size_t carried = scan.dueCount;
-  for (std::int64_t s = first; s <= last; ++s) {
-    if (s == current && stray) {
-      AddDue(scan, s, shown, true);
-    } else {
-      const auto& t = ClockTextOf(scan, clock, s);
-      AddDue(scan, s, t.text, t.known);
+  scan.missedTexts.clear();
+  for (std::size_t k = 0; k < scan.spanCount; ++k) {
+    const auto& span = scan.spans[k];
+    const std::int64_t lo = std::max(span.from, scan.compared + 1);
+    const std::int64_t hi = std::min(span.to, current);
+    for (std::int64_t s = std::max(lo, current - ScanState::kMissedReachSeconds); s <= std::min(hi, oldest - 1); ++s)
+      if (auto t = clock.TimeText(s)) scan.missedTexts.push_back(TickClockText(*t));
+    for (std::int64_t s = std::max(lo, oldest); s <= hi; ++s) {
+      if (s == current && stray) {
+        if (scan.hasStray && shown == scan.strayText) continue;
+        AddDue(scan, s, shown, true);
+      } else {
+        const auto& t = ClockTextOf(scan, clock, s);
+        AddDue(scan, s, t.text, t.known);
+      }
     }
   }
-  if (scan.dueCount == 0) {
-    scan.following = running;
+  std::sort(scan.missedTexts.begin(), scan.missedTexts.end());
+  scan.missedTexts.erase(std::unique(scan.missedTexts.begin(), scan.missedTexts.end()), scan.missedTexts.end());
+
+  if (scan.dueCount == 0 && scan.missedTexts.empty()) {
+    Settle(scan, current);
     return;
   }
 
   // One pass over the file. Of the matching lines, the earliest second's goes out, the
   // uppermost within a second; a second more than a minute back has its waiting lines logged.
   if (scan.schedulePath.empty()) scan.schedulePath = DataPath(desktop.window, kScheduleFile);
-  const std::int64_t oldest = current - kCatchUp;
   scan.missedCount = 0;
   std::ptrdiff_t best = -1;
   bool whole = files.OpenInput(scan.schedulePath);
@@ -129,6 +157,9 @@ void Form1::Timer1_Timer() {
     }
     if (scan.line.empty()) continue;
     const auto fields = scheduler::SplitScheduleLine(scan.line);
+    if (!scan.missedTexts.empty() &&
+        std::binary_search(scan.missedTexts.begin(), scan.missedTexts.end(), fields.time, std::less<>()))
+      RecordMissed(scan, fields.text, fields.link);
     for (std::size_t i = 0; i < scan.dueCount; ++i) {
       DueSecond& d = scan.due[i];
       if (!d.known || d.text != fields.time) continue;
@@ -146,16 +177,18 @@ void Form1::Timer1_Timer() {
 
   if (!whole) {
     // A pass that did not see the whole file decides nothing: a line it did not reach may be
-    // due earlier, or still waiting. The new seconds are compared again at the next tick.
+    // due earlier, or still waiting. The new seconds are compared again at the next tick, as
+    // long as they could still go out; what lies further back cannot be read, so nothing of
+    // it can be logged either.
     scan.dueCount = carried;
     for (std::size_t i = 0; i < scan.dueCount; ++i) scan.due[i].matches = 0;
+    Settle(scan, oldest - 1);
     return;
   }
 
-  if (first <= last) scan.compared = last;
-  scan.following = running;
   scan.hasStray = stray;
   scan.strayText.assign(stray ? shown : std::string_view());
+  Settle(scan, current);
 
   std::size_t kept = 0;
   for (std::size_t i = 0; i < scan.dueCount; ++i) {

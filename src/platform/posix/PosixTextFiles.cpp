@@ -26,12 +26,20 @@ void AppendLatin1(std::string& out, unsigned char b) {
 PosixTextFiles::~PosixTextFiles() { CloseAll(); }
 
 bool PosixTextFiles::Open(const std::string& path, int flags, Mode mode) {
-  if (mode_ != Mode::Closed) return false;
+  if (mode_ != Mode::Closed) {
+    lastErrno_ = EBUSY;
+    return false;
+  }
   // O_NONBLOCK keeps a FIFO from stalling the event loop at the open; only regular files pass.
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    lastErrno_ = errno;
+    return false;
+  }
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const bool statted = ::fstat(fd, &st) == 0;
+  if (!statted || !S_ISREG(st.st_mode)) {
+    lastErrno_ = !statted ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
     return false;
   }
@@ -222,8 +230,20 @@ int PosixTextFiles::ReadTwoFields(std::string& first, std::string& second) {
   return 2;
 }
 
+std::string PosixTextFiles::LastError() const {
+  if (lastErrno_ == EINVAL) return "not a regular file";
+  return lastErrno_ == 0 ? std::string() : std::string(std::strerror(lastErrno_));
+}
+
 bool PosixTextFiles::PrintLine(std::string_view line) {
-  if (mode_ != Mode::Append) return false;
+  if (mode_ != Mode::Append) {
+    lastErrno_ = EBADF;
+    return false;
+  }
+  // A line that cannot be written whole (a full disk, a size limit) is taken back, so that the
+  // next one does not begin in the middle of a fragment.
+  struct stat before;
+  const bool sized = ::fstat(fd_, &before) == 0;
   static const char kCrLf[] = "\r\n";
   iovec parts[2] = {{const_cast<char*>(line.data()), line.size()},
                     {const_cast<char*>(kCrLf), 2}};
@@ -233,6 +253,11 @@ bool PosixTextFiles::PrintLine(std::string_view line) {
     const ssize_t n = ::writev(fd_, parts + first, 2 - first);
     if (n < 0) {
       if (errno == EINTR) continue;
+      lastErrno_ = errno;
+      if (sized && left < line.size() + 2) {
+        while (::ftruncate(fd_, before.st_size) != 0 && errno == EINTR) {
+        }
+      }
       return false;
     }
     std::size_t done = static_cast<std::size_t>(n);

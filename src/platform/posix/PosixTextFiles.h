@@ -28,6 +28,7 @@ class PosixTextFiles : public platform::TextFiles {
   int ReadTwoFields(std::string& first, std::string& second) override;
   bool PrintLine(std::string_view line) override;
   void CloseAll() override;
+  std::string LastError() const override;
 
  private:
   enum class Mode { Closed, Input, Append };
@@ -40,6 +41,7 @@ class PosixTextFiles : public platform::TextFiles {
   bool ReadField(std::string& out);
 
   int fd_ = -1;
+  int lastErrno_ = 0;
   Mode mode_ = Mode::Closed;
   bool eof_ = false;
   std::size_t pos_ = 0;  // next unread byte in buf_

@@ -26,7 +26,7 @@ std::int64_t PeriodUs(const Timer& t) {
 
 SimDesktop::SimDesktop(platform::TextFiles& files, std::string applicationFolder, std::int64_t startEpochMs)
     : timeText(UtcTimeText),
-      desktop_{*this, *this, files, *this, *this, *this},
+      desktop_{*this, *this, files, *this, *this, *this, *this},
       folder_(std::move(applicationFolder)),
       nowUs_(startEpochMs * 1000) {}
 

@@ -22,7 +22,8 @@ class SimDesktop : public platform::Window,
                    public platform::Clock,
                    public platform::Shell,
                    public platform::Keyboard,
-                   public platform::NotifyArea {
+                   public platform::NotifyArea,
+                   public platform::Diagnostics {
  public:
   // The fastest a timer ticks on this desktop: 64 times a second.
   static constexpr std::int64_t kMinTimerPeriodUs = 15625;
@@ -102,6 +103,10 @@ class SimDesktop : public platform::Window,
   bool hasNotifyArea = true;
   std::set<std::pair<std::uint64_t, std::uint32_t>> icons;
   std::vector<platform::NotifyIconData> addCalls, deleteCalls;
+
+  // Diagnostics: every warning, in order.
+  void Warn(std::string_view message) override { warnings.emplace_back(message); }
+  std::vector<std::string> warnings;
 
   float twipsPerPixel = 15;
   // What a maximised window fills; restoring it brings back its normal size.

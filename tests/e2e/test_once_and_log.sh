@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# What the user presses while posts fall due never publishes a post twice or loses one, and a
+# log line that cannot be written waits until it can. One run of the program, with a browser
+# handler that records each address it is given:
+#  (a) "| |" then ">" clicked right after a post opened: it is not opened a second time;
+#  (b) A due at T, B at T+2; a pause at T+3, during A's submission, and a start at T+11: B is
+#      opened after the start, once;
+#  (c) with a folder in the place of Errors.db, an over-long post waits, the program says so on
+#      standard error, and the line is in the file once the folder is gone.
+# Usage: test_once_and_log.sh PATH_TO_postclock
+source "$(dirname "$0")/lib.sh"
+e2e_setup "${1:-}"
+command -v xdg-open >/dev/null || e2e_fail "xdg-open is missing (scripts/install-deps.sh --test)"
+
+# The browser: records the address, one a line.
+opened="$E2E_TMP/opened"
+: >"$opened"
+mkdir -p "$E2E_TMP/bin" "$XDG_DATA_HOME/applications"
+cat >"$E2E_TMP/bin/recorder" <<EOT
+#!/bin/sh
+printf '%s\n' "\$1" >>'$opened'
+EOT
+chmod +x "$E2E_TMP/bin/recorder"
+cat >"$XDG_DATA_HOME/applications/recorder.desktop" <<EOT
+[Desktop Entry]
+Type=Application
+Name=Recording browser
+Exec=$E2E_TMP/bin/recorder %u
+MimeType=x-scheme-handler/http;x-scheme-handler/https;
+EOT
+printf '[Default Applications]\nx-scheme-handler/http=recorder.desktop\nx-scheme-handler/https=recorder.desktop\n' \
+  >"$XDG_CONFIG_HOME/mimeapps.list"
+
+e2e_start_x 1280 800
+e2e_start_wm
+
+app=$(e2e_app_folder)
+printf 'http://127.0.0.1:9/compose?url=\r\n&via=\r\n' >"$app/Data/Url.ini"
+rm -f "$app/Data/Errors.db"
+mkdir "$app/Data/Errors.db"
+e2e_start_app "$app"
+wid=$(e2e_wait_window "$E2E_APP_PID")
+
+click_button() {
+  xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+  xdotool mousemove --window "$wid" "$1" "$2" click 1
+}
+pause() { click_button 376 52; }  # "| |"
+start() { click_button 408 52; }  # ">"
+times_opened() { grep -c -- "&text=$1&" "$opened" || true; }
+wait_opened() {
+  e2e_wait_for "$2" eval "[ \"\$(times_opened '$1')\" -ge 1 ]" ||
+    e2e_fail "'$1' was not opened within $2 s; opened:$(printf '\n%s' "$(cat "$opened")")"
+}
+
+start
+e2e_wait_for 5 e2e_bar_is "$wid" running || e2e_fail "status bar after '>': $(e2e_bar_state "$wid")"
+
+long='Too-long-'
+while [ "${#long}" -lt 141 ]; do long+='x'; done
+base=$(($(date +%s) + 2))
+at() { date -d "@$((base + $1))" +%T; }
+{
+  printf '%s --- Once --- l\r\n' "$(at 2)"
+  printf '%s --- A --- l\r\n' "$(at 20)"
+  printf '%s --- B --- l\r\n' "$(at 22)"
+  printf '%s --- %s --- l\r\n' "$(at 40)" "$long"
+} >"$app/Data/Scheduled.db.new"
+mv "$app/Data/Scheduled.db.new" "$app/Data/Scheduled.db"
+
+# (a)
+wait_opened Once 10
+pause
+start
+e2e_log "paused and started again right after 'Once' opened"
+
+# (b)
+wait_opened A 30
+a_opened=$(date +%s)
+e2e_wait_for 10 eval '[ "$(date +%s)" -ge $((base + 23)) ]'
+pause
+[ "$(date +%s)" -le $((base + 24)) ] || e2e_fail "the pause came too late to test"
+e2e_wait_for 15 eval '[ "$(date +%s)" -ge $((base + 31)) ]'
+[ "$(times_opened B)" -eq 0 ] || e2e_fail "B was opened while paused"
+start
+wait_opened B 5
+e2e_log "B opened after the start, $(($(date +%s) - a_opened)) s after A"
+
+# (c) The over-long post falls due at base+40, during B's submission, and is logged at the
+# first tick after it.
+e2e_wait_for 30 eval '[ "$(date +%s)" -ge $((base + 46)) ]'
+[ -d "$app/Data/Errors.db" ] || e2e_fail "Errors.db is no longer a folder"
+grep -q "cannot write to $app/Data/Errors.db: Is a directory" "$E2E_APP_LOG" ||
+  e2e_fail "nothing said about Errors.db on standard error"
+rmdir "$app/Data/Errors.db"
+e2e_wait_for 5 grep -q "^$long	l"$'\r'"\$" "$app/Data/Errors.db" 2>/dev/null ||
+  e2e_fail "the over-long post was not written once the folder was gone: $(cat "$app/Data/Errors.db" 2>&1)"
+
+sleep 2
+for text in Once A B; do
+  [ "$(times_opened "$text")" -eq 1 ] || e2e_fail "'$text' was opened $(times_opened "$text") times"
+done
+[ "$(grep -c "^$long" "$app/Data/Errors.db")" -eq 1 ] || e2e_fail "the over-long post is not in Errors.db exactly once"
+e2e_log "PASS"

@@ -26,7 +26,7 @@ class TimeFieldFilter {
 
  private:
   static constexpr std::size_t kMaxLengths = 4;
-  static constexpr std::size_t kBits = 4096;
+  static constexpr std::size_t kBits = 1 << 16;  // few false "maybe"s with a day of texts
   static std::uint32_t Hash(const char* p, std::size_t n);
   bool any_ = false;
   bool everything_ = false;

@@ -13,7 +13,7 @@ namespace postclock::posix {
 class PosixTextFiles : public platform::TextFiles {
  public:
   // Big enough that a schedule line rarely straddles two reads; any line length works.
-  static constexpr std::size_t kBufferSize = 16 * 1024;
+  static constexpr std::size_t kBufferSize = 64 * 1024;
 
   PosixTextFiles() = default;
   PosixTextFiles(const PosixTextFiles&) = delete;

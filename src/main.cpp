@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QSocketNotifier>
+#include <memory>
 
 #include "app/Form1.h"
 #include "posting/ErrorLog.h"
@@ -30,6 +32,13 @@ int main(int argc, char** argv) {
   // The window's icon: drawn once, and the one the tray record names (IconHandle).
   qt::QtNotifyArea notifyArea(window.windowIcon());
   platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea, diagnostics};
+
+  // The focus history is read as the X server reports it, never by waiting for it.
+  std::unique_ptr<QSocketNotifier> focusEvents;
+  if (const int fd = keyboard.FocusDescriptor(); fd >= 0) {
+    focusEvents = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(focusEvents.get(), &QSocketNotifier::activated, [&keyboard] { keyboard.PollFocus(); });
+  }
 
   Form1 form(desktop);
   notifyArea.SendMessagesTo(form, window);

@@ -14,6 +14,10 @@ namespace postclock::testing {
 class SchedulerFixture : public SimFixture {
  protected:
   static constexpr std::uint64_t kBrowserWindow = 0x1400007;
+  // The browser's window showing a page titled `title`.
+  static platform::FocusInfo BrowserTab(const std::string& title) {
+    return {kBrowserWindow, title + " - Browser", 6200, "browser", "Browser"};
+  }
   static constexpr const char* kUrl1 = "https://svc.test/share?url=";
   static constexpr const char* kUrl2 = "&via=pc&u=";
 
@@ -28,7 +32,8 @@ class SchedulerFixture : public SimFixture {
     WriteData("Url.ini", std::string("\"") + kUrl1 + "\",\"" + kUrl2 + "\"\r\n");
     WriteData("Scheduled.db", schedule);
     Boot();
-    sim->focus = platform::FocusInfo{kBrowserWindow, "Start page - Browser"};
+    sim->handlerNames = {"browser"};
+    sim->focus = BrowserTab("Start page");
   }
   void BootAndStart(const std::string& schedule) {
     BootWith(schedule);
@@ -42,7 +47,7 @@ class SchedulerFixture : public SimFixture {
       sim->RunUntil(std::min(end, sim->NowMs() + 100));
       if (sim->opened.size() > tabs_) {
         tabs_ = sim->opened.size();
-        sim->focus = platform::FocusInfo{kBrowserWindow, "Post " + std::to_string(tabs_) + " - Browser"};
+        sim->focus = BrowserTab("Post " + std::to_string(tabs_));
       }
     }
   }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -150,6 +153,66 @@ TEST(PosixShell, OpenHandsTheTargetToXdgOpenUnchanged) {
   EXPECT_FALSE(shell.Open(0x1234, target));
 }
 
+// The ids a started script wrote into `record`, one a line, once it has written them.
+std::vector<long> WaitForPids(const fs::path& record) {
+  for (int i = 0; i < 1000 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::ifstream in(record);
+  std::vector<long> pids;
+  for (long pid = 0; in >> pid;) pids.push_back(pid);
+  return pids;
+}
+
+TEST(PosixShell, OwnProcessesAreThisProgramAndWhatStartStartedWhileItRuns) {
+  TempDir dir;
+  const fs::path program = dir.path() / "editor";
+  const fs::path record = dir.path() / "pids";
+  // The editor and a helper under it.
+  WriteFile(program,
+            "#!/bin/sh\nsleep 30 &\nprintf '%s\\n%s\\n' $$ $! > \"$1.part\"\nmv \"$1.part\" \"$1\"\nwait\n", true);
+  posix::PosixShell shell;
+  ASSERT_TRUE(shell.Start(program.string(), record.string()));
+  const std::vector<long> pids = WaitForPids(record);
+  ASSERT_EQ(pids.size(), 2u);
+  EXPECT_TRUE(shell.IsOwnProcess(getpid()));
+  EXPECT_TRUE(shell.IsOwnProcess(pids[0]));
+  EXPECT_TRUE(shell.IsOwnProcess(pids[1]));
+  EXPECT_FALSE(shell.IsOwnProcess(getppid()));
+  EXPECT_FALSE(shell.IsOwnProcess(0));
+
+  // A child of this program that Start did not start, as the opener's browser is, is not.
+  pid_t other = 0;
+  char sleepName[] = "sleep", seconds[] = "30";
+  char* argv[] = {sleepName, seconds, nullptr};
+  ASSERT_EQ(posix_spawnp(&other, "sleep", nullptr, nullptr, argv, environ), 0);
+  EXPECT_FALSE(shell.IsOwnProcess(other));
+  kill(other, SIGTERM);
+  waitpid(other, nullptr, 0);
+
+  // Once the editor has ended and been collected, its id may go to anyone.
+  kill(static_cast<pid_t>(pids[1]), SIGTERM);
+  kill(static_cast<pid_t>(pids[0]), SIGTERM);
+  for (int i = 0; i < 500 && shell.IsOwnProcess(pids[0]); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(shell.IsOwnProcess(pids[0]));
+}
+
+TEST(PosixShell, HandlerWindowNamesOnlyForAnAddressWithAScheme) {
+  TempDir dir;
+  WriteFile(dir.path() / "data/applications/b.desktop",
+            "[Desktop Entry]\nType=Application\nExec=sh %u\nStartupWMClass=Browser\n");
+  WriteFile(dir.path() / "config/mimeapps.list", "[Default Applications]\nx-scheme-handler/https=b.desktop\n");
+  ScopedEnv env;
+  env.Set("XDG_CONFIG_HOME", (dir.path() / "config").string());
+  env.Set("XDG_DATA_HOME", (dir.path() / "data").string());
+  env.Set("XDG_CONFIG_DIRS", (dir.path() / "none").string());
+  env.Set("XDG_DATA_DIRS", (dir.path() / "none").string());
+  env.Unset("XDG_CURRENT_DESKTOP");
+  env.Unset("BROWSER");
+  posix::PosixShell shell;
+  EXPECT_EQ(shell.HandlerWindowNames("HTTPS://service.example/intent?text=a:b").front(), "browser");
+  EXPECT_EQ(shell.HandlerWindowNames("/home/a/Data/help.htm"), Args{});
+  EXPECT_EQ(shell.HandlerWindowNames("2:30 post"), Args{});
+}
+
 // A desktop of the test's own: the XDG folders in a temporary folder.
 class XdgDesktop : public ::testing::Test {
  protected:
@@ -216,6 +279,42 @@ TEST_F(XdgDesktop, OnlyApplicationsThatCanStartHereAreLaunchable) {
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->Launchable(env), c.launchable) << c.entry;
   }
+}
+
+TEST_F(XdgDesktop, BrowserWindowNamesFromWhatXdgOpenWouldRun) {
+  const fs::path bin = dir.path() / "bin";
+  WriteFile(bin / "browser-wrapper", "#!/bin/sh\n", true);
+  WriteFile(dir.path() / "opt/firefox-esr", "#!/bin/sh\n", true);
+  fs::create_symlink(dir.path() / "opt/firefox-esr", bin / "x-www-browser");
+  WriteFile(bin / "lynx", "#!/bin/sh\n", true);
+  struct Case {
+    const char* what;
+    std::string defaults;  // the https line of mimeapps.list
+    std::string browserVariable;
+    Args names;
+  };
+  const Case cases[] = {
+      {"class named by the desktop file, then the program", "wrapped.desktop", "", {"chromium", "browser-wrapper"}},
+      {"a link followed to its file", "linked.desktop", "", {"x-www-browser", "firefox-esr"}},
+      {"a default that cannot start is passed over", "gone.desktop;broken.desktop;linked.desktop", "",
+       {"x-www-browser", "firefox-esr"}},
+      {"no default: BROWSER", "", "missing %s:lynx -dump %s", {"lynx"}},
+      {"no default, no BROWSER: the usual commands", "", "", {"x-www-browser", "firefox-esr"}},
+  };
+  Application(env.dataHome, "wrapped.desktop",
+              "Type=Application\nExec=browser-wrapper --profile=x %u\nStartupWMClass=Chromium\n");
+  Application(env.dataHome, "linked.desktop", "Type=Application\nExec=x-www-browser %u\n");
+  Application(env.dataHome, "broken.desktop", "Type=Application\nExec=missing %u\n");
+  for (const Case& c : cases) {
+    WriteFile(env.configHome + "/mimeapps.list", "[Default Applications]\nx-scheme-handler/https=" + c.defaults + "\n");
+    env.browser = c.browserVariable;
+    EXPECT_EQ(posix::BrowserWindowNames(env, "https"), c.names) << c.what;
+  }
+  fs::remove(bin / "x-www-browser");
+  fs::remove(bin / "lynx");
+  env.browser.clear();
+  WriteFile(env.configHome + "/mimeapps.list", "");
+  EXPECT_EQ(posix::BrowserWindowNames(env, "https"), Args{}) << "nothing to be found";
 }
 
 TEST(DesktopExec, SplitsAndExpandsForOneFile) {

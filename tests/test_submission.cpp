@@ -13,10 +13,22 @@ using platform::FocusInfo;
 using platform::KeyAction;
 using Kind = platform::KeyAction::Kind;
 
-const FocusInfo kTerminal{0x1200003, "~/notes - Terminal"};
-const FocusInfo kBrowser{0x1400007, "New tab - Browser"};
-const FocusInfo kBrowserCompose{0x1400007, "Compose - Browser"};
-const FocusInfo kOwnWindow{sim::SimDesktop::kWindowHandle, "Postclock"};
+// The windows of the desktop in these tests. The browser's windows belong to a process the
+// program did not start (a browser that the opener starts is the browser all the same).
+const FocusInfo kTerminal{0x1200003, "~/notes - Terminal", 3300, "xterm", "XTerm"};
+const FocusInfo kOwnWindow{sim::SimDesktop::kWindowHandle, "Postclock", sim::SimDesktop::kOwnPid, "postclock",
+                           "postclock"};
+const FocusInfo kReading{0x1400007, "Reading - Chromium", 6200, "chromium", "Chromium"};
+const FocusInfo kReadingLoading{kReading.window, "Loading - Chromium", 6200, "chromium", "Chromium"};
+const FocusInfo kReadingPost{kReading.window, "Compose - Chromium", 6200, "chromium", "Chromium"};
+const FocusInfo kOtherBrowser{0x1400100, "Mail - Chromium", 6200, "chromium", "Chromium"};
+const FocusInfo kOtherBrowserNewMail{kOtherBrowser.window, "(1) Mail - Chromium", 6200, "chromium", "Chromium"};
+const FocusInfo kNewBrowser{0x1600001, "Compose - Chromium", 7100, "chromium", "Chromium"};
+const FocusInfo kNoPidBrowser{0x1700001, "Compose - Chromium", 0, "chromium", "Chromium"};
+const FocusInfo kMailWindow{0x1900001, "New message", 8800, "mail", "Mail"};
+const FocusInfo kNoWindow{};
+// The editor the program starts; its process id is the one the desktop gave it.
+const FocusInfo kEditor{0x1800001, "Scheduled.db - Notepad2", -1, "notepad2", "Notepad2"};
 
 const std::vector<KeyAction> kTab{{Kind::Down, "Tab"}, {Kind::Up, "Tab"}};
 const std::vector<KeyAction> kEnter{{Kind::Down, "Return"}, {Kind::Up, "Return"}};
@@ -30,6 +42,7 @@ class Submission : public SimFixture {
   Submission() {
     WriteData("Url.ini", "https://service.example/intent?url=,&related=\r\n");
     Boot();
+    sim->handlerNames = {"chromium"};
     form->Kitt.SetEnabled(true);
     form->Timer1.SetEnabled(false);
   }
@@ -56,7 +69,7 @@ TEST_F(Submission, RoadOfOnePost) {
   Dispatch(kTerminal);
   ASSERT_EQ(sim->opened.size(), 1u);
   sim->RunFor(1000);
-  sim->focus = kBrowserCompose;  // the browser comes forward
+  sim->focus = kNewBrowser;  // the browser comes forward
 
   sim->RunUntil(dispatchedAt + 4999);
   EXPECT_TRUE(sim->sent.empty());
@@ -85,7 +98,7 @@ TEST_F(Submission, RoadOfOnePost) {
 
 TEST_F(Submission, PauseDuringTheSequenceHolds) {
   Dispatch(kTerminal);
-  sim->focus = kBrowserCompose;
+  sim->focus = kNewBrowser;
   sim->RunFor(3000);
   form->Kitt.SetEnabled(false);  // the display now shows Paused
   sim->RunUntil(dispatchedAt + 10000);
@@ -97,31 +110,50 @@ TEST_F(Submission, PauseDuringTheSequenceHolds) {
 TEST_F(Submission, ClickWhilePausedDoesNotStartTheScanner) {
   form->Kitt.SetEnabled(false);
   Dispatch(kTerminal);
-  sim->focus = kBrowserCompose;
+  sim->focus = kNewBrowser;
   sim->RunFor(10000);
   EXPECT_EQ(sim->sent.size(), 4u);
   EXPECT_FALSE(form->Timer1.Enabled());
 }
 
+// A focus history: what has the focus when the address is opened, and what takes it after.
+struct FocusStep {
+  std::int64_t atMs;  // after the open
+  std::optional<FocusInfo> focus;
+  bool altS = false;  // the user presses Alt+S first: the program pauses and starts the editor
+};
 struct FocusCase {
   const char* what;
+  bool browserKnown;  // the desktop can tell which browser the address goes to
+  std::vector<FocusInfo> onScreen;  // windows there before the open, besides the focused one
   std::optional<FocusInfo> atOpen;
-  std::optional<FocusInfo> atChiudi;
+  std::vector<FocusStep> steps;
   bool keysSent;
   friend void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class SubmissionFocus : public Submission, public ::testing::WithParamInterface<FocusCase> {};
 
-TEST_P(SubmissionFocus, KeysOnlyToTheWindowThatCameForward) {
+TEST_P(SubmissionFocus, KeysOnlyIntoTheBrowserWindowThatCameForward) {
   const auto& c = GetParam();
+  std::filesystem::create_directories(folder / "Data" / "Notepad2");
+  WriteData("Notepad2/Notepad2", "#!/bin/sh\n");
+  std::filesystem::permissions(folder / "Data" / "Notepad2" / "Notepad2", std::filesystem::perms::owner_all);
+  if (!c.browserKnown) sim->handlerNames.clear();
+  for (const FocusInfo& w : c.onScreen) sim->windows[w.window] = w;
   Dispatch(c.atOpen);
-  sim->focus = c.atChiudi;
-  sim->RunUntil(dispatchedAt + 5000);
+  for (const FocusStep& step : c.steps) {
+    sim->RunUntil(dispatchedAt + step.atMs);
+    if (step.altS) sim->Event([&] { form->Command4.Click(); });
+    sim->focus = step.focus;
+    if (sim->focus && sim->focus->pid == kEditor.pid) {
+      ASSERT_FALSE(sim->started.empty()) << c.what;
+      sim->focus->pid = sim->started.back().pid;
+    }
+  }
   sim->RunUntil(dispatchedAt + 10000);
 
   EXPECT_TRUE(Idle()) << c.what;
-  EXPECT_TRUE(form->Timer1.Enabled()) << c.what;  // Fine still ends the sequence
   if (c.keysSent) {
     EXPECT_EQ(SentSince(0), (std::vector{kTab, kEnter, kTilde, kCtrlW})) << c.what;
     EXPECT_FALSE(std::filesystem::exists(folder / "Data" / "Errors.db")) << c.what;
@@ -133,20 +165,60 @@ TEST_P(SubmissionFocus, KeysOnlyToTheWindowThatCameForward) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SubmissionFocus,
-    ::testing::Values(FocusCase{"another window", kTerminal, kBrowserCompose, true},
-                      FocusCase{"same window, new title", kBrowser, kBrowserCompose, true},
-                      FocusCase{"from the program's own window", kOwnWindow, kBrowserCompose, true},
-                      FocusCase{"from no focused window", FocusInfo{0, ""}, kBrowserCompose, true},
-                      FocusCase{"own window focused", kTerminal, kOwnWindow, false},
-                      FocusCase{"own window all along", kOwnWindow, kOwnWindow, false},
-                      FocusCase{"same window, same title", kBrowser, kBrowser, false},
-                      FocusCase{"focus unknown at the tick", kTerminal, std::nullopt, false},
-                      FocusCase{"focus unknown at the open", std::nullopt, kBrowserCompose, false},
-                      FocusCase{"no window focused at the tick", kTerminal, FocusInfo{0, ""}, false}));
+    ::testing::Values(
+        // The browser already running.
+        FocusCase{"running browser: its window comes forward with the post", true, {kReading}, kTerminal,
+                  {{700, kReadingPost}}, true},
+        FocusCase{"running browser in front: the post in a new tab", true, {}, kReading, {{600, kReadingPost}}, true},
+        FocusCase{"running browser in front: a new tab titled like the page before", true, {}, kReading,
+                  {{300, kReadingLoading}, {900, kReading}}, true},
+        FocusCase{"running browser in front, nothing new in it", true, {}, kReading, {}, false},
+        FocusCase{"running browser: the user goes away and back to the post's window", true, {kReading}, kTerminal,
+                  {{700, kReadingPost}, {2000, kTerminal}, {4000, kReadingPost}}, true},
+        // The browser started by the open.
+        FocusCase{"browser started by the open", true, {}, kTerminal, {{2500, kNewBrowser}}, true},
+        FocusCase{"browser started by the open, which browser unknown", false, {}, kTerminal, {{2500, kNewBrowser}},
+                  true},
+        FocusCase{"browser started from the program's own window", true, {}, kOwnWindow, {{2500, kNewBrowser}}, true},
+        FocusCase{"browser started when no window had the focus", true, {}, kNoWindow, {{2500, kNewBrowser}}, true},
+        FocusCase{"browser window that does not name its process", true, {}, kTerminal, {{900, kNoPidBrowser}}, true},
+        FocusCase{"... nor can the browser be told", false, {}, kTerminal, {{900, kNoPidBrowser}}, false},
+        // The editor started by the program.
+        FocusCase{"editor started after the post came forward", true, {kReading}, kTerminal,
+                  {{700, kReadingPost}, {1000, kEditor, true}}, false},
+        FocusCase{"editor started, which browser unknown", false, {kReading}, kTerminal,
+                  {{700, kReadingPost}, {1000, kEditor, true}}, false},
+        FocusCase{"editor started before any browser window came", false, {}, kTerminal, {{800, kEditor, true}},
+                  false},
+        // Other programs and this one.
+        FocusCase{"a terminal clicked after the post came forward", true, {kReading}, kTerminal,
+                  {{700, kReadingPost}, {2000, kTerminal}}, false},
+        FocusCase{"a terminal clicked, which browser unknown", false, {kTerminal}, kReading, {{2000, kTerminal}},
+                  false},
+        FocusCase{"a new window of another program", true, {}, kTerminal, {{1500, kMailWindow}}, false},
+        FocusCase{"the program's own window after the post came forward", true, {kReading}, kTerminal,
+                  {{700, kReadingPost}, {2000, kOwnWindow}}, false},
+        FocusCase{"the program's own window throughout", false, {}, kOwnWindow, {}, false},
+        FocusCase{"no window came forward", true, {kReading}, kTerminal, {}, false},
+        // The user's own other window of the same browser.
+        FocusCase{"the user's other browser window, clicked after the post's came", true, {kReading, kOtherBrowser},
+                  kTerminal, {{700, kReadingPost}, {2000, kOtherBrowser}}, false},
+        FocusCase{"the user's other browser window, with a new title, clicked after the post's came", true,
+                  {kReading, kOtherBrowser}, kTerminal, {{700, kReadingPost}, {2000, kOtherBrowserNewMail}}, false},
+        FocusCase{"the user's other browser window, clicked before the post's came", true,
+                  {kReading, kOtherBrowser}, kTerminal, {{300, kOtherBrowser}, {900, kReadingPost}}, true},
+        FocusCase{"the user's other browser window, and the post's never came", true, {kReading, kOtherBrowser},
+                  kTerminal, {{1500, kOtherBrowser}}, false},
+        // What the desktop cannot tell.
+        FocusCase{"focus unknown at the open", true, {}, std::nullopt, {{700, kNewBrowser}}, false},
+        FocusCase{"focus unknown at the tick", true, {}, kTerminal, {{700, kNewBrowser}, {4500, std::nullopt}},
+                  false},
+        FocusCase{"no window focused at the tick", true, {}, kTerminal, {{700, kNewBrowser}, {4500, kNoWindow}},
+                  false}));
 
 TEST_F(Submission, CtrlWOnlyToTheWindowThatTookThePost) {
   Dispatch(kTerminal);
-  sim->focus = kBrowserCompose;
+  sim->focus = kNewBrowser;
   sim->RunUntil(dispatchedAt + 5000);
   ASSERT_EQ(sim->sent.size(), 3u);
   // The user turns to the terminal before the tab is closed; the page's new title is fine.
@@ -159,14 +231,15 @@ TEST_F(Submission, CtrlWOnlyToTheWindowThatTookThePost) {
 
   // The next post is guarded afresh.
   Dispatch(kTerminal);
-  sim->focus = FocusInfo{kBrowser.window, "Posted - Browser"};
+  sim->RunFor(500);
+  sim->focus = FocusInfo{kNewBrowser.window, "Posted - Chromium", kNewBrowser.pid, "chromium", "Chromium"};
   sim->RunUntil(dispatchedAt + 10000);
   EXPECT_EQ(SentSince(dispatchedAt), (std::vector{kTab, kEnter, kTilde, kCtrlW}));
 }
 
 TEST_F(Submission, RefusedPostIsLoggedAfterEarlierLines) {
   WriteData("Errors.db", "older\tline\r\n");
-  Dispatch(kBrowser);
+  Dispatch(kReading);
   // The scanner may have cleared the boxes meanwhile: the log takes the post that was opened.
   form->Text1.SetText("");
   form->Text2.SetText("");

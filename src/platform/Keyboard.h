@@ -17,13 +17,27 @@ struct KeyAction {
   bool operator==(const KeyAction&) const = default;
 };
 
+// A top-level window as the desktop describes it.
 struct FocusInfo {
-  std::uint64_t window = 0;
+  std::uint64_t window = 0;  // 0: no window
   std::string title;
+  std::int64_t pid = 0;  // the process the window says it belongs to; 0 when it does not say
+  std::string instance, windowClass;  // the two names of its class (X11 WM_CLASS)
   bool operator==(const FocusInfo&) const = default;
 };
 
-// Keystroke injection into the window that has the keyboard focus.
+// One state of the keyboard focus in a history.
+struct FocusEntry {
+  FocusInfo focus;
+  // Whether the window was there when the history began, and whether its title has changed
+  // since then (up to this entry).
+  bool existedAtMark = false;
+  bool retitled = false;
+  bool operator==(const FocusEntry&) const = default;
+};
+
+// Keystroke injection into the window that has the keyboard focus, and what it knows of the
+// focus.
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
@@ -31,6 +45,13 @@ class Keyboard {
   virtual bool Send(const std::vector<KeyAction>& actions) = 0;
   // The window that has the keyboard focus now; nullopt when it cannot be told.
   virtual std::optional<FocusInfo> Focused() = 0;
+  // Begins a focus history, dropping any earlier one: the windows there now are noted with
+  // their titles, and from now on each change of the focused window, or of its title, is.
+  virtual void MarkFocus() = 0;
+  // Ends the history begun by MarkFocus and returns it, oldest first: the focus at the mark,
+  // then each change, the last being the focus now. Nullopt when there was no mark or the
+  // focus could not be told at it.
+  virtual std::optional<std::vector<FocusEntry>> TakeFocusHistory() = 0;
 };
 
 }  // namespace postclock::platform

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace postclock::platform {
 
@@ -18,6 +19,14 @@ class Shell {
   // Opens the file at `path` in the desktop's default text editor, whatever its name ends
   // with; does not wait. False when there is no such editor or it could not be started.
   virtual bool OpenInTextEditor(const std::string& path) = 0;
+
+  // The names that the windows of the handler Open would give `target` to carry as their
+  // class, lower case; empty when that handler cannot be told.
+  virtual std::vector<std::string> HandlerWindowNames(const std::string& target) = 0;
+  // Whether process `pid` is this program, a program that Start or OpenInTextEditor started
+  // and that still runs, or a process under one of those. What Open starts is not counted:
+  // the handler it reaches is the user's own.
+  virtual bool IsOwnProcess(std::int64_t pid) = 0;
 };
 
 }  // namespace postclock::platform

@@ -35,10 +35,11 @@ void Form1::Command1_Click() {
   }
 
   const std::string address = posting::ComposePostAddress(URL1.Text(), Text2.Text(), Text1.Text(), URL2.Text());
-  // Taken before the browser is asked, so that its window can be told from this one.
   Posting.text = Text1.Text();
   Posting.link = Text2.Text();
-  Posting.focusAtOpen = desktop.keyboard.Focused();
+  // Before the browser is asked, so that its window can be told from those already there.
+  Posting.browserNames = desktop.shell.HandlerWindowNames(address);
+  desktop.keyboard.MarkFocus();
   Posting.submittedTo.reset();
   OpenDocument(desktop.shell, desktop.window, address);
   Chiudi.SetEnabled(true);

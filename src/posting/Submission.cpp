@@ -3,6 +3,7 @@
 #include "app/Form1.h"
 #include "posting/ErrorLog.h"
 #include "posting/KeyNotation.h"
+#include "posting/PostWindow.h"
 
 namespace postclock {
 
@@ -18,25 +19,20 @@ void SendKeys(platform::Keyboard& keyboard, std::string_view keys) {
   if (auto actions = posting::ParseKeyNotation(keys)) keyboard.Send(*actions);
 }
 
-// The keys may go out only to a window that came forward for the post: not this program's,
-// and another window than the one focused when the address was opened, or that same window
-// showing a new title (the browser that was in front opened a new tab).
-bool CameForward(const std::optional<platform::FocusInfo>& before, const std::optional<platform::FocusInfo>& now,
-                 std::uint64_t ownWindow) {
-  if (!before || !now || now->window == 0 || now->window == ownWindow) return false;
-  return now->window != before->window || now->title != before->title;
-}
-
 }  // namespace
 
 void Form1::Chiudi_Timer() {
   Chiudi.SetEnabled(false);
+  // Only into the browser window that came forward for the post, while it has the focus:
+  // typed anywhere else, Enter and Ctrl+W could send or close something of the user's.
+  std::optional<std::uint64_t> target;
+  if (const auto history = desktop.keyboard.TakeFocusHistory())
+    target = posting::PostWindow(*history, Posting.browserNames, desktop.shell, desktop.window.NativeHandle());
   const auto focus = desktop.keyboard.Focused();
-  if (CameForward(Posting.focusAtOpen, focus, desktop.window.NativeHandle())) {
-    Posting.submittedTo = focus->window;
+  if (target && focus && focus->window == *target) {
+    Posting.submittedTo = *target;
     for (auto keys : kSubmitKeys) SendKeys(desktop.keyboard, keys);
   } else {
-    // Nothing to say the page is in front: typing would land in whatever window is.
     Posting.submittedTo.reset();
     posting::AppendToErrorLog(*this, Posting.text, Posting.link);
   }
@@ -49,7 +45,6 @@ void Form1::Fine_Timer() {
   const auto focus = desktop.keyboard.Focused();
   if (Posting.submittedTo && focus && focus->window == *Posting.submittedTo) SendKeys(desktop.keyboard, kCloseTabKeys);
   Posting.submittedTo.reset();
-  Posting.focusAtOpen.reset();
   // A pause pressed during the sequence holds.
   if (Kitt.Enabled()) Timer1.SetEnabled(true);
 }

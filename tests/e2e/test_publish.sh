@@ -12,116 +12,13 @@
 # Usage: test_publish.sh PATH_TO_postclock
 source "$(dirname "$0")/lib.sh"
 e2e_setup "${1:-}"
-for tool in chromium xdg-open stdbuf python3; do
-  command -v "$tool" >/dev/null || e2e_fail "$tool is missing (scripts/install-deps.sh --test)"
-done
-
-# Browser processes are started by xdg-open on the program's behalf, not by this script: the
-# handler records each id, and they are ended, by id, before everything else.
-profile="$E2E_TMP/browser-profile"
-browser_pids="$E2E_TMP/browser.pids"
-# Whether process PID runs with this test's browser profile on its command line.
-names_profile() { { tr '\0' ' ' <"/proc/$1/cmdline"; } 2>/dev/null | grep -qF -- "$profile"; }
-# The browser's processes: the recorded ones that still run it, every process under them, and
-# the crash handlers that it leaves to init (they name the profile too).
-browser_processes() {
-  local roots="" pid dir
-  if [ -s "$browser_pids" ]; then
-    while read -r pid; do names_profile "$pid" && roots+=" $pid"; done <"$browser_pids"
-  fi
-  for dir in /proc/[0-9]*; do
-    pid=${dir#/proc/}
-    names_profile "$pid" && roots+=" $pid"
-  done
-  [ -n "$roots" ] || return 0
-  ps -eo pid=,ppid= | awk -v roots="$roots" '
-    BEGIN {n = split(roots, r, " "); for (i = 1; i <= n; i++) keep[r[i]] = 1}
-    {parent[$1] = $2}
-    END {
-      do {
-        grown = 0
-        for (p in parent) if (!(p in keep) && (parent[p] in keep)) {keep[p] = 1; grown = 1}
-      } while (grown)
-      for (p in keep) print p
-    }'
-}
-# Asks the browser to end, by the ids it recorded, and waits for all of its processes, so that
-# none still writes into its profile when the test's folder is removed.
-end_browser() {
-  local all pid n i
-  all=$(browser_processes)
-  [ -n "$all" ] || return 0
-  while read -r pid; do
-    names_profile "$pid" && kill -TERM "$pid" 2>/dev/null
-  done <"$browser_pids"
-  for n in TERM KILL; do
-    for ((i = 0; i < 50; i++)); do
-      all=$(for pid in $all; do e2e_running "$pid" && echo "$pid"; done)
-      [ -z "$all" ] && return 0
-      sleep 0.1
-    done
-    [ "$n" = TERM ] && for pid in $all; do kill -KILL "$pid" 2>/dev/null; done
-  done
-  return 0
-}
-publish_cleanup() {
-  local rc=$?
-  set +e
-  end_browser
-  (exit "$rc")
-  e2e_cleanup
-}
-trap publish_cleanup EXIT
-
-# The browser handler: chromium on this test's own profile, recording its id.
-mkdir -p "$profile" "$E2E_TMP/bin" "$XDG_DATA_HOME/applications"
-cat >"$E2E_TMP/bin/browser" <<EOT
-#!/bin/sh
-echo \$\$ >>'$browser_pids'
-exec chromium --no-sandbox --disable-gpu --no-first-run --no-default-browser-check \\
-  --disable-background-networking --disable-component-update --disable-sync --disable-quic \\
-  --password-store=basic --user-data-dir='$profile' "\$@" >>'$E2E_TMP/browser.log' 2>&1
-EOT
-chmod +x "$E2E_TMP/bin/browser"
-cat >"$XDG_DATA_HOME/applications/test-browser.desktop" <<EOT
-[Desktop Entry]
-Type=Application
-Name=Test browser
-Exec=$E2E_TMP/bin/browser %u
-MimeType=x-scheme-handler/http;x-scheme-handler/https;
-EOT
-cat >"$XDG_CONFIG_HOME/mimeapps.list" <<EOT
-[Default Applications]
-x-scheme-handler/http=test-browser.desktop
-x-scheme-handler/https=test-browser.desktop
-EOT
-
-# The service's compose page.
-server_log="$E2E_TMP/server.log"
-: >"$server_log"
-python3 "$E2E_DIR/compose_server.py" "$E2E_TMP/port" "$server_log" >"$E2E_TMP/server.out" 2>&1 &
-e2e_track $!
-e2e_wait_for 10 test -s "$E2E_TMP/port" || e2e_fail "the compose server did not start: $(cat "$E2E_TMP/server.out")"
-port=$(cat "$E2E_TMP/port")
-
-# The server's record of one event, as the line it writes.
-record() { python3 -c 'import json, sys; print(json.dumps({"kind": sys.argv[1], "text": sys.argv[2]}, ensure_ascii=False))' "$@"; }
-logged() { grep -Fxq -- "$1" "$server_log"; }
+source "$E2E_DIR/browser.sh"
+browser_setup
 
 e2e_start_x 1280 800
 e2e_start_wm
 
-# A browser that is already running, so that a post's page shows well within the program's
-# five seconds; it is reached the way the program reaches it, through xdg-open.
-warm_title="Compose - warm-up - Chromium"
-xdg-open "http://127.0.0.1:$port/compose?url=&text=warm-up&via=" >"$E2E_TMP/xdg-open.log" 2>&1 &
-e2e_track $!
-browser_window=$(e2e_wait_window_named "$warm_title" 60) ||
-  e2e_fail "xdg-open showed no browser window: $(cat "$E2E_TMP/xdg-open.log" "$E2E_TMP/browser.log" 2>/dev/null)"
-# Every title that the browser's window takes on from now, one a line.
-titles="$E2E_TMP/titles"
-stdbuf -oL xprop -spy -id "$browser_window" _NET_WM_NAME >"$titles" 2>/dev/null &
-e2e_track $!
+browser_warm_up
 
 app=$(e2e_app_folder)
 printf 'http://127.0.0.1:%s/compose?url=\r\n&via=\r\n' "$port" >"$app/Data/Url.ini"
@@ -166,14 +63,6 @@ at() { date -d "@$((base + $1))" +%T; }
 } >"$app/Data/Scheduled.db.new"
 mv "$app/Data/Scheduled.db.new" "$app/Data/Scheduled.db"
 
-# Waits for the server's record of KIND for TEXT.
-expect_record() {
-  local kind=$1 text=$2 seconds=$3 line
-  line=$(record "$kind" "$text")
-  e2e_wait_for "$seconds" logged "$line" ||
-    e2e_fail "the server has no '$kind' for '$text' after ${seconds}s; it has:$(printf '\n%s' "$(cat "$server_log")")$(printf '\nErrors.db:\n%s' "$(cat "$app/Data/Errors.db")")"
-  e2e_log "$kind: $text"
-}
 # The distinct titles of the browser's window in order, one a line.
 title_history() { sed -n 's/^_NET_WM_NAME([^)]*) = "\(.*\)"$/\1/p' "$titles" | uniq; }
 # Whether the Nth page titled "Posted" was followed by the warm-up page: its tab was closed.

@@ -6,8 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <fstream>
 #include <mutex>
+#include <optional>
+#include <sstream>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -24,9 +29,27 @@ namespace {
 std::mutex gUnreapedMutex;
 std::vector<pid_t> gUnreaped;
 
+// The programs that Start and OpenInTextEditor started and that have not been reaped: until
+// then no other process can have their id.
+std::mutex gProgramsMutex;
+std::set<pid_t> gPrograms;
+
+void Reaped(pid_t pid) {
+  std::lock_guard lock(gProgramsMutex);
+  gPrograms.erase(pid);
+}
+
 void ReapFinished() {
-  std::lock_guard lock(gUnreapedMutex);
-  std::erase_if(gUnreaped, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+  std::vector<pid_t> reaped;
+  {
+    std::lock_guard lock(gUnreapedMutex);
+    std::erase_if(gUnreaped, [&](pid_t pid) {
+      if (waitpid(pid, nullptr, WNOHANG) == 0) return false;
+      reaped.push_back(pid);
+      return true;
+    });
+  }
+  for (pid_t pid : reaped) Reaped(pid);
 }
 
 // A child left unreaped stays a zombie for as long as this program runs. A thread that sleeps
@@ -37,6 +60,7 @@ void ReapWhenFinished(pid_t pid) {
     std::thread([pid] {
       while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
       }
+      Reaped(pid);
     }).detach();
   } catch (const std::system_error&) {
     std::lock_guard lock(gUnreapedMutex);
@@ -90,9 +114,10 @@ class FileActions {
 };
 
 // Starts argv[0] with `argv`, detached: own session, default signal handling, stdin from
-// /dev/null. `searchPath` looks argv[0] up along PATH. The child is reaped when it ends,
-// without the caller waiting for it. False when it could not be started.
-bool SpawnDetached(const std::vector<std::string>& argv, bool searchPath) {
+// /dev/null. `searchPath` looks argv[0] up along PATH; `ours` counts the child as one of this
+// program's own until it is reaped, which happens when it ends, without the caller waiting for
+// it. False when it could not be started.
+bool SpawnDetached(const std::vector<std::string>& argv, bool searchPath, bool ours) {
   ReapFinished();
   if (argv.empty() || argv[0].empty()) return false;
   SpawnAttributes attr;
@@ -107,19 +132,38 @@ bool SpawnDetached(const std::vector<std::string>& argv, bool searchPath) {
   const int rc = searchPath ? posix_spawnp(&pid, args[0], actions.get(), attr.get(), args.data(), environ)
                             : posix_spawn(&pid, args[0], actions.get(), attr.get(), args.data(), environ);
   if (rc != 0) return false;
+  if (ours) {
+    std::lock_guard lock(gProgramsMutex);
+    gPrograms.insert(pid);
+  }
   ReapWhenFinished(pid);
   return true;
+}
+
+// The parent of a process from /proc; nothing when it has gone or cannot be read.
+std::optional<pid_t> ParentOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  if (!std::getline(in, stat)) return std::nullopt;
+  // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream rest(stat.substr(close + 1));
+  std::string state;
+  long parent = 0;
+  if (!(rest >> state >> parent)) return std::nullopt;
+  return static_cast<pid_t>(parent);
 }
 
 }  // namespace
 
 // xdg-open stays until the browser has taken the address, so it is never waited for.
 bool PosixShell::Open(std::uint64_t /*owner*/, const std::string& target) {
-  return SpawnDetached({"xdg-open", target}, true);
+  return SpawnDetached({"xdg-open", target}, true, false);
 }
 
 bool PosixShell::Start(const std::string& program, const std::string& argument) {
-  return SpawnDetached({program, argument}, false);
+  return SpawnDetached({program, argument}, false, true);
 }
 
 bool PosixShell::OpenInTextEditor(const std::string& path) {
@@ -128,8 +172,37 @@ bool PosixShell::OpenInTextEditor(const std::string& path) {
     const std::optional<DesktopEntry> entry = LoadDesktopEntry(env, id);
     if (!entry || !entry->Launchable(env)) continue;
     const std::optional<std::vector<std::string>> argv = entry->CommandFor(path);
-    if (argv && SpawnDetached(*argv, true)) return true;
+    if (argv && SpawnDetached(*argv, true, true)) return true;
   }
+  return false;
+}
+
+std::vector<std::string> PosixShell::HandlerWindowNames(const std::string& target) {
+  // A scheme: a letter, then letters, digits, "+", "-" or ".", then ":".
+  const auto colon = target.find(':');
+  if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(target[0]))) return {};
+  for (std::size_t i = 1; i < colon; ++i) {
+    const unsigned char c = static_cast<unsigned char>(target[i]);
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return {};
+  }
+  return BrowserWindowNames(XdgEnvironment::FromProcess(), target.substr(0, colon));
+}
+
+bool PosixShell::IsOwnProcess(std::int64_t pid) {
+  if (pid <= 0) return false;
+  if (pid == getpid()) return true;
+  ReapFinished();
+  std::set<pid_t> programs;
+  {
+    std::lock_guard lock(gProgramsMutex);
+    programs = gPrograms;
+  }
+  if (programs.empty()) return false;
+  // Up the chain of parents; an editor's helpers run under it. The depth is bounded in case
+  // /proc changes under the walk.
+  std::optional<pid_t> p = static_cast<pid_t>(pid);
+  for (int depth = 0; p && *p > 1 && depth < 64; ++depth, p = ParentOf(*p))
+    if (programs.count(*p)) return true;
   return false;
 }
 

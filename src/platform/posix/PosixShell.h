@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/Shell.h"
 
@@ -14,6 +15,8 @@ class PosixShell : public platform::Shell {
   bool Open(std::uint64_t owner, const std::string& target) override;
   bool Start(const std::string& program, const std::string& argument) override;
   bool OpenInTextEditor(const std::string& path) override;
+  std::vector<std::string> HandlerWindowNames(const std::string& target) override;
+  bool IsOwnProcess(std::int64_t pid) override;
 };
 
 }  // namespace postclock::posix

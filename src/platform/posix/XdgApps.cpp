@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -104,10 +105,33 @@ std::string Unescape(const std::string& value) {
 
 bool IsExecutableFile(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
 
-bool FoundOnPath(const XdgEnvironment& env, const std::string& program) {
-  if (program.find('/') != std::string::npos) return IsExecutableFile(program);
-  return std::any_of(env.path.begin(), env.path.end(),
-                     [&](const std::string& dir) { return IsExecutableFile(dir + "/" + program); });
+// Where `program` is run from: itself when it holds a slash, else the first match on PATH.
+std::optional<std::string> LocateProgram(const XdgEnvironment& env, const std::string& program) {
+  if (program.empty()) return std::nullopt;
+  if (program.find('/') != std::string::npos) return IsExecutableFile(program) ? std::optional(program) : std::nullopt;
+  for (const std::string& dir : env.path)
+    if (IsExecutableFile(dir + "/" + program)) return dir + "/" + program;
+  return std::nullopt;
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+// A program's own name and, when it is a symbolic link (x-www-browser through alternatives),
+// that of the file it leads to; lower case, each once.
+void AddProgramNames(const XdgEnvironment& env, const std::string& program, std::vector<std::string>& names) {
+  auto add = [&](const std::string& path) {
+    std::string name = Lower(path.substr(path.find_last_of('/') + 1));
+    if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  };
+  add(program);
+  if (const auto located = LocateProgram(env, program)) {
+    std::error_code ec;
+    const auto target = std::filesystem::canonical(*located, ec);
+    if (!ec) add(target.string());
+  }
 }
 
 // Every mimeapps.list, most important first.
@@ -188,6 +212,7 @@ XdgEnvironment XdgEnvironment::FromProcess() {
     env.currentDesktops.push_back(d);
   }
   env.path = Split(Env("PATH"), ':');
+  env.browser = Env("BROWSER");
   return env;
 }
 
@@ -243,6 +268,7 @@ std::optional<DesktopEntry> LoadDesktopEntry(const XdgEnvironment& env, const st
     e.icon = text("Icon");
     e.exec = text("Exec");
     e.tryExec = text("TryExec");
+    e.startupWMClass = text("StartupWMClass");
     e.hidden = text("Hidden") == "true";
     e.terminal = text("Terminal") == "true";
     return e;  // the first one found hides those of less important folders
@@ -252,9 +278,9 @@ std::optional<DesktopEntry> LoadDesktopEntry(const XdgEnvironment& env, const st
 
 bool DesktopEntry::Launchable(const XdgEnvironment& env) const {
   if (type != "Application" || hidden || terminal || exec.empty()) return false;
-  if (!tryExec.empty() && !FoundOnPath(env, tryExec)) return false;
+  if (!tryExec.empty() && !LocateProgram(env, tryExec)) return false;
   const std::optional<std::vector<std::string>> argv = SplitExec(exec);
-  return argv && !argv->empty() && FoundOnPath(env, argv->front());
+  return argv && !argv->empty() && LocateProgram(env, argv->front());
 }
 
 std::optional<std::vector<std::string>> DesktopEntry::CommandFor(const std::string& fileToOpen) const {
@@ -294,6 +320,35 @@ std::optional<std::vector<std::string>> DesktopEntry::CommandFor(const std::stri
   // An Exec line without a file code would start the editor on nothing at all.
   if (!fileGiven) argv.push_back(fileToOpen);
   return argv;
+}
+
+std::vector<std::string> DesktopEntry::WindowNames(const XdgEnvironment& env) const {
+  std::vector<std::string> names;
+  if (!startupWMClass.empty()) names.push_back(Lower(startupWMClass));
+  const std::optional<std::vector<std::string>> argv = SplitExec(exec);
+  if (argv && !argv->empty()) AddProgramNames(env, argv->front(), names);
+  return names;
+}
+
+std::vector<std::string> BrowserWindowNames(const XdgEnvironment& env, const std::string& scheme) {
+  for (const std::string& id : DefaultApplications(env, "x-scheme-handler/" + Lower(scheme))) {
+    const std::optional<DesktopEntry> entry = LoadDesktopEntry(env, id);
+    if (entry && entry->Launchable(env)) return entry->WindowNames(env);
+  }
+  // xdg-open's own fallbacks, in its order.
+  std::vector<std::string> commands = Split(env.browser, ':');
+  if (commands.empty())
+    commands = {"x-www-browser", "firefox", "iceweasel", "seamonkey", "mozilla", "epiphany", "konqueror",
+                "chromium", "chromium-browser", "google-chrome", "www-browser", "links2", "elinks", "links",
+                "lynx", "w3m"};
+  for (const std::string& command : commands) {
+    const std::optional<std::vector<std::string>> argv = SplitExec(command);
+    if (!argv || argv->empty() || !LocateProgram(env, argv->front())) continue;
+    std::vector<std::string> names;
+    AddProgramNames(env, argv->front(), names);
+    return names;
+  }
+  return {};
 }
 
 }  // namespace postclock::posix

@@ -15,6 +15,7 @@ struct XdgEnvironment {
   std::vector<std::string> dataDirs;
   std::vector<std::string> currentDesktops;  // lower case, most specific first
   std::vector<std::string> path;
+  std::string browser;  // BROWSER: commands separated by ":"
 
   // From this process's environment, with the base-directory defaults for unset variables.
   static XdgEnvironment FromProcess();
@@ -29,7 +30,7 @@ std::vector<std::string> DefaultApplications(const XdgEnvironment& env, const st
 // The [Desktop Entry] group of an application's desktop file.
 struct DesktopEntry {
   std::string file;  // where it was found
-  std::string type, name, icon, exec, tryExec;
+  std::string type, name, icon, exec, tryExec, startupWMClass;
   bool hidden = false;
   bool terminal = false;
 
@@ -38,10 +39,18 @@ struct DesktopEntry {
   // The argument vector of its Exec line for one local file: the field codes expanded, quoting
   // resolved; the file is appended when the line names none. Nothing when the line is malformed.
   std::optional<std::vector<std::string>> CommandFor(const std::string& file) const;
+  // The names its windows may carry as their class, lower case: StartupWMClass, the program's
+  // file name, and the name of the file it leads to through symbolic links.
+  std::vector<std::string> WindowNames(const XdgEnvironment& env) const;
 };
 
 // Finds and reads the desktop file of `desktopId` ("org.example.Editor.desktop"; a "-" in an
 // id may stand for a sub-folder of applications/). Nothing when it is not installed.
 std::optional<DesktopEntry> LoadDesktopEntry(const XdgEnvironment& env, const std::string& desktopId);
+
+// The window class names of the program xdg-open hands an address of `scheme` ("https") to:
+// the default application for x-scheme-handler/SCHEME, else the first of the browsers named in
+// BROWSER, else of the usual browser commands, that is on PATH. Empty when none is.
+std::vector<std::string> BrowserWindowNames(const XdgEnvironment& env, const std::string& scheme);
 
 }  // namespace postclock::posix

@@ -67,9 +67,11 @@ void SimDesktop::RunUntil(std::int64_t epochMs) {
     std::int64_t following = nextDue + period;
     if (following <= nowUs_) following += ((nowUs_ - following) / period + 1) * period;
     due_[next] = following;
+    NoteFocus();
     next->Tick();
   }
   nowUs_ = std::max(nowUs_, endUs);
+  NoteFocus();
 }
 
 void SimDesktop::RaiseResize() {
@@ -124,19 +126,61 @@ bool SimDesktop::Open(std::uint64_t owner, const std::string& target) {
 
 bool SimDesktop::Start(const std::string& program, const std::string& argument) {
   if (access(program.c_str(), X_OK) != 0) return false;
-  started.push_back({NowMs(), program, argument});
+  started.push_back({NowMs(), program, argument, nextPid_++});
   return true;
 }
 
 bool SimDesktop::OpenInTextEditor(const std::string& path) {
   if (!hasTextEditor) return false;
   edited.push_back({NowMs(), 0, path});
+  editedPids.push_back(nextPid_++);
   return true;
+}
+
+bool SimDesktop::IsOwnProcess(std::int64_t pid) {
+  if (pid == kOwnPid || ownProcessChildren.count(pid)) return true;
+  return std::any_of(started.begin(), started.end(), [&](const Started& s) { return s.pid == pid; }) ||
+         std::find(editedPids.begin(), editedPids.end(), pid) != editedPids.end();
 }
 
 bool SimDesktop::Send(const std::vector<platform::KeyAction>& actions) {
   sent.push_back({NowMs(), actions});
   return true;
+}
+
+std::optional<platform::FocusInfo> SimDesktop::Focused() {
+  NoteFocus();
+  return focus;
+}
+
+// A focus the test has set since the last look: its window is on the screen from now on, and
+// a history going on takes it when it differs from its last entry.
+void SimDesktop::NoteFocus() {
+  if (!focus) return;
+  if (focus->window != 0) windows[focus->window] = *focus;
+  if (!history_ || (!history_->empty() && history_->back().focus == *focus)) return;
+  const auto atMark = titlesAtMark_.find(focus->window);
+  const bool existed = focus->window != 0 && atMark != titlesAtMark_.end();
+  if (existed && atMark->second != focus->title) retitled_.insert(focus->window);
+  history_->push_back({*focus, existed, retitled_.count(focus->window) > 0});
+}
+
+void SimDesktop::MarkFocus() {
+  NoteFocus();
+  history_.reset();
+  titlesAtMark_.clear();
+  retitled_.clear();
+  if (!focus) return;
+  for (const auto& [id, w] : windows) titlesAtMark_[id] = w.title;
+  history_.emplace();
+  NoteFocus();
+}
+
+std::optional<std::vector<platform::FocusEntry>> SimDesktop::TakeFocusHistory() {
+  NoteFocus();
+  auto taken = std::move(history_);
+  history_.reset();
+  return taken;
 }
 
 bool SimDesktop::Add(const platform::NotifyIconData& data) {

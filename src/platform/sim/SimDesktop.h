@@ -78,6 +78,7 @@ class SimDesktop : public platform::Window,
   struct Started {
     std::int64_t atMs;
     std::string program, argument;
+    std::int64_t pid;
   };
   std::vector<Opened> opened;
   std::vector<Started> started;
@@ -85,16 +86,31 @@ class SimDesktop : public platform::Window,
   bool OpenInTextEditor(const std::string& path) override;
   bool hasTextEditor = true;
   std::vector<Opened> edited;  // owner 0
+  std::vector<std::int64_t> editedPids;
+  // What the desktop knows of the browser: the class names of its windows; none by default.
+  std::vector<std::string> handlerNames;
+  std::vector<std::string> HandlerWindowNames(const std::string&) override { return handlerNames; }
+  // This program and what Start and OpenInTextEditor started; `ownProcessChildren` adds
+  // processes running under one of them.
+  bool IsOwnProcess(std::int64_t pid) override;
+  std::set<std::int64_t> ownProcessChildren;
+  static constexpr std::int64_t kOwnPid = 4100;
 
-  // Keyboard: records what was sent; the focus is whatever the test sets.
+  // Keyboard: records what was sent. The focus is whatever the test sets; the desktop notices
+  // each change of it as time runs on, and asked about it.
   bool Send(const std::vector<platform::KeyAction>& actions) override;
-  std::optional<platform::FocusInfo> Focused() override { return focus; }
+  std::optional<platform::FocusInfo> Focused() override;
+  void MarkFocus() override;
+  std::optional<std::vector<platform::FocusEntry>> TakeFocusHistory() override;
   struct Sent {
     std::int64_t atMs;
     std::vector<platform::KeyAction> actions;
   };
   std::vector<Sent> sent;
-  std::optional<platform::FocusInfo> focus;
+  std::optional<platform::FocusInfo> focus;  // nullopt: the focus cannot be told
+  // The windows on the screen besides the focused one, by id; a window that has had the focus
+  // stays here.
+  std::map<std::uint64_t, platform::FocusInfo> windows;
 
   // Notification area: one icon per (hWnd, uID); none at all when `hasNotifyArea` is false.
   bool Add(const platform::NotifyIconData& data) override;
@@ -120,6 +136,12 @@ class SimDesktop : public platform::Window,
  private:
   void RaiseResize();
   void Schedule(Timer& timer);
+  void NoteFocus();
+  std::int64_t nextPid_ = 5000;
+  // The history since MarkFocus; nullopt when there is none.
+  std::optional<std::vector<platform::FocusEntry>> history_;
+  std::map<std::uint64_t, std::string> titlesAtMark_;
+  std::set<std::uint64_t> retitled_;
 
   platform::Desktop desktop_;
   std::string folder_;

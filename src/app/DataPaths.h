@@ -8,6 +8,7 @@
 namespace postclock {
 
 // Paths under the application folder, joined without adding or removing a separator.
+inline constexpr std::string_view kDataFolder = "/Data";
 inline constexpr std::string_view kUrlIni = "/Data/Url.ini";
 inline constexpr std::string_view kScheduleFile = "/Data/Scheduled.db";
 inline constexpr std::string_view kErrorLog = "/Data/Errors.db";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,8 +10,10 @@ namespace postclock::platform {
 
 // The sequential text-file facility on file number 1, the only number the program uses.
 // Files hold text in the locale's character set (UTF-8); a byte that is not valid UTF-8 reads
-// as the Latin-1 character of that byte. A line ends at CR LF or at a lone CR; a lone LF stays
-// in the line. Every operation that fails has no other effect and reports false / nullopt.
+// as the Latin-1 character of that byte. A line ends at CR LF, at a lone CR or at a lone LF, so
+// that files from either desktop read alike, and a UTF-8 byte-order mark at the start of a file
+// is skipped (platform/LineEnds.h). Written lines end with CR LF. Every operation that fails has
+// no other effect and reports false / nullopt.
 class TextFiles {
  public:
   virtual ~TextFiles() = default;
@@ -43,6 +46,16 @@ class TextFiles {
   // Why the last operation that failed did, in a few words ("Permission denied"); empty when
   // it cannot be told.
   virtual std::string LastError() const { return {}; }
+
+  // What tells one version of a file from another without reading it: which file the path
+  // names, its size and its last modification and status change. nullopt when there is none.
+  struct Stamp {
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t modifiedNs = 0, changedNs = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  // Leaves file number 1 as it is.
+  virtual std::optional<Stamp> StampOf(const std::string& path) const = 0;
 };
 
 }  // namespace postclock::platform

@@ -73,6 +73,7 @@ void Settle(ScanState& scan, std::int64_t second) {
 // earlier seconds whose lines are still waiting. Seconds are counted in real time; only their clock texts repeat or skip
 // when summer time begins or ends.
 void Form1::Timer1_Timer() {
+  WatchSchedule();
   // Log lines that could not be written before get another chance at every tick.
   posting::FlushErrorLog(*this);
 

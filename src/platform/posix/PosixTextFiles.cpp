@@ -7,6 +7,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include "platform/LineEnds.h"
 #include "platform/Utf8.h"
 
 namespace postclock::posix {
@@ -15,6 +16,7 @@ namespace {
 
 constexpr unsigned char kCr = '\r';
 constexpr unsigned char kLf = '\n';
+using platform::IsLineEnd;
 
 void AppendLatin1(std::string& out, unsigned char b) {
   out += static_cast<char>(0xC0 | (b >> 6));
@@ -50,7 +52,14 @@ bool PosixTextFiles::Open(const std::string& path, int flags, Mode mode) {
   return true;
 }
 
-bool PosixTextFiles::OpenInput(const std::string& path) { return Open(path, O_RDONLY, Mode::Input); }
+bool PosixTextFiles::OpenInput(const std::string& path) {
+  if (!Open(path, O_RDONLY, Mode::Input)) return false;
+  // Editors that mark UTF-8 put the mark before the first line; it is not the line's text.
+  const auto bom = platform::kUtf8Bom;
+  if (Fill(bom.size()) >= bom.size() && std::memcmp(buf_.data() + pos_, bom.data(), bom.size()) == 0)
+    pos_ += bom.size();
+  return true;
+}
 
 bool PosixTextFiles::OpenAppend(const std::string& path) {
   return Open(path, O_WRONLY | O_APPEND | O_CREAT, Mode::Append);
@@ -122,15 +131,12 @@ std::optional<bool> PosixTextFiles::AtEnd() {
 bool PosixTextFiles::ReadLine(std::string& line) {
   if (mode_ != Mode::Input || Fill(1) == 0) return false;
   line.clear();
-  AppendUntil(line, [](unsigned char b) { return b == kCr; });
-  if (Fill(1) > 0) {  // at the CR
-    ++pos_;
-    if (Fill(1) > 0 && buf_[pos_] == kLf) ++pos_;
-  }
+  AppendUntil(line, IsLineEnd);
+  if (Fill(1) > 0 && buf_[pos_++] == kCr && Fill(1) > 0 && buf_[pos_] == kLf) ++pos_;
   return true;
 }
 
-// The line ends of ReadLine, found with memchr over the buffer: a line is handed over as it
+// The line ends of ReadLine (platform/LineEnds.h), found with memchr over the buffer: a line is handed over as it
 // stands in the buffer, and only one longer than the buffer is gathered elsewhere.
 bool PosixTextFiles::ReadRawLines(const std::function<bool(std::string_view line)>& visit) {
   if (mode_ != Mode::Input) return false;
@@ -145,9 +151,12 @@ bool PosixTextFiles::ReadRawLines(const std::function<bool(std::string_view line
     const char* p = base + pos_;
     const char* const stop = base + end_;
     while (p < stop) {
-      const char* cr = static_cast<const char*>(std::memchr(p, kCr, static_cast<std::size_t>(stop - p)));
-      if (!cr) break;
-      std::string_view line(p, static_cast<std::size_t>(cr - p));
+      // The first CR or LF: the next LF, then a CR before it (two memchr beat a byte loop).
+      const char* lf = static_cast<const char*>(std::memchr(p, kLf, static_cast<std::size_t>(stop - p)));
+      const char* cr = static_cast<const char*>(std::memchr(p, kCr, static_cast<std::size_t>((lf ? lf : stop) - p)));
+      const char* lineEnd = cr ? cr : lf;
+      if (!lineEnd) break;
+      std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
       if (gathering) {
         longLine_.append(line);
         line = longLine_;
@@ -155,8 +164,12 @@ bool PosixTextFiles::ReadRawLines(const std::function<bool(std::string_view line
       }
       const bool more = visit(line);
       longLine_.clear();
-      p = cr + 1;
+      p = lineEnd + 1;
       pos_ = static_cast<std::size_t>(p - base);
+      if (!cr) {
+        if (!more) return true;
+        continue;
+      }
       if (p == stop) {
         // The LF of a CR LF may come with the next read.
         if (Fill(1) > 0 && buf_[pos_] == kLf) ++pos_;
@@ -197,7 +210,7 @@ bool PosixTextFiles::ReadRawLines(const std::function<bool(std::string_view line
 void PosixTextFiles::SkipUntilFieldEnd() {
   while (Fill(1) > 0) {
     const unsigned char b = buf_[pos_];
-    if (b == ',' || b == kCr || b == kLf) return;
+    if (b == ',' || IsLineEnd(b)) return;
     ++pos_;
   }
 }
@@ -206,7 +219,7 @@ bool PosixTextFiles::ReadField(std::string& out) {
   for (;;) {
     if (Fill(1) == 0) return false;
     const unsigned char b = buf_[pos_];
-    if (b != ' ' && b != kCr && b != kLf) break;
+    if (b != ' ' && !IsLineEnd(b)) break;
     ++pos_;
   }
   out.clear();
@@ -216,7 +229,7 @@ bool PosixTextFiles::ReadField(std::string& out) {
     if (Fill(1) > 0) ++pos_;  // the closing quote
     SkipUntilFieldEnd();
   } else {
-    AppendUntil(out, [](unsigned char b) { return b == ',' || b == kCr || b == kLf; });
+    AppendUntil(out, [](unsigned char b) { return b == ',' || IsLineEnd(b); });
   }
   // A comma belongs to this field; a line end is skipped before the next one.
   if (Fill(1) > 0 && buf_[pos_] == ',') ++pos_;
@@ -272,6 +285,18 @@ bool PosixTextFiles::PrintLine(std::string_view line) {
     }
   }
   return true;
+}
+
+std::optional<platform::TextFiles::Stamp> PosixTextFiles::StampOf(const std::string& path) const {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  Stamp stamp;
+  stamp.device = static_cast<std::uint64_t>(st.st_dev);
+  stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+  stamp.size = static_cast<std::uint64_t>(st.st_size);
+  stamp.modifiedNs = std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+  stamp.changedNs = std::int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec;
+  return stamp;
 }
 
 }  // namespace postclock::posix

@@ -28,6 +28,7 @@ class PosixTextFiles : public platform::TextFiles {
   int ReadTwoFields(std::string& first, std::string& second) override;
   bool PrintLine(std::string_view line) override;
   void CloseAll() override;
+  std::optional<Stamp> StampOf(const std::string& path) const override;
   std::string LastError() const override;
 
  private:

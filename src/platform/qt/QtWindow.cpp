@@ -170,14 +170,14 @@ void QtWindow::Attach(Form1& form) {
   textColours(boxWidget(form.Text1), kNavy, nullptr);
   textColours(boxWidget(form.Text2), kGreen, nullptr);
 
-  // Keyboard focus in the order of the tab indexes.
+  // Keyboard focus only for the form's tab chain, in its order; the rest take none, neither
+  // by Tab nor by a click.
+  for (auto& m : mirrors_)
+    if (!m->control->TabStop()) m->widget->setFocusPolicy(Qt::NoFocus);
   std::vector<QWidget*> order;
-  std::vector<const Mirror*> sorted;
-  for (auto& m : mirrors_) sorted.push_back(m.get());
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const Mirror* a, const Mirror* b) { return a->control->TabIndex() < b->control->TabIndex(); });
-  for (const Mirror* m : sorted)
-    if (m->widget->focusPolicy() & Qt::TabFocus) order.push_back(m->widget);
+  for (Control* c : form.TabChain())
+    for (auto& m : mirrors_)
+      if (m->control == c) order.push_back(m->widget);
   for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 
   for (Timer* t : form.AllTimers()) tickDrivers_.push_back(std::make_unique<TickDriver>(*t));
@@ -298,6 +298,11 @@ void QtWindow::SetState(platform::WindowState state) {
   RaiseResize();
 }
 
+void QtWindow::Activate() {
+  raise();
+  activateWindow();
+}
+
 std::uint64_t QtWindow::NativeHandle() const { return static_cast<std::uint64_t>(winId()); }
 
 std::uint64_t QtWindow::IconHandle() const { return static_cast<std::uint64_t>(icon_.cacheKey()); }
@@ -379,6 +384,7 @@ void QtWindow::mouseMoveEvent(QMouseEvent* event) {
 void QtWindow::closeEvent(QCloseEvent* event) {
   // Closing the window ends the program, whether or not a tray icon is there.
   event->accept();
+  if (form_) form_->Form_Unload();
   QCoreApplication::quit();
 }
 

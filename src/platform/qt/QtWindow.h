@@ -39,6 +39,7 @@ class QtWindow : public QWidget, public platform::Window {
   bool IsVisible() const override { return isVisible(); }
   void Hide() override { hide(); }
   void Show() override;
+  void Activate() override;
   std::uint64_t NativeHandle() const override;
   std::uint64_t IconHandle() const override;
   float TwipsPerPixelX() const override;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit tests (also under
-# AddressSanitizer and UBSan) and the end-to-end tests in a real X server.
+# AddressSanitizer and UBSan), the end-to-end tests in a real X server, and each fuzz target
+# for 60 s.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
@@ -12,3 +13,4 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPOSTCLOCK_WERROR=ON -DPOSTCL
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan -L unit --output-on-failure
 ctest --test-dir build --output-on-failure
+scripts/fuzz.sh 60

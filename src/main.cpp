@@ -22,6 +22,10 @@ int main(int argc, char** argv) {
   // Options are handled before the toolkit starts, so that they need no display.
   if (const auto status = cli::RunCommandLine(argc, argv)) return *status;
 
+  // The light repaints a few hundred pixels 64 times a second. Through shared memory each
+  // repaint also brings back an event that wakes Qt's X reader thread; over the socket the
+  // pixels cost less than that wake-up.
+  qputenv("QT_XCB_NO_MITSHM", "1");
   // Also sets the C locale from the environment, which the clock's time format comes from.
   QApplication app(argc, argv);
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/Utf8.h"
 #include "platform/posix/PosixTextFiles.h"
 
 namespace postclock::testing {
@@ -43,6 +44,16 @@ class TextFilesTest : public ::testing::Test {
       lines.push_back(line);
     }
     EXPECT_FALSE(files.ReadLine(line)) << "a read past the end must fail";
+    files.CloseAll();
+    // The undecoded lines, decoded, are the same lines.
+    Lines raw;
+    EXPECT_TRUE(files.OpenInput((dir / "f.txt").string()));
+    EXPECT_TRUE(files.ReadRawLines([&](std::string_view l) {
+      platform::AppendFileText(raw.emplace_back(), l);
+      return true;
+    }));
+    EXPECT_EQ(raw, lines) << "ReadRawLines";
+    EXPECT_EQ(files.AtEnd(), true);
     files.CloseAll();
     return lines;
   }
@@ -115,6 +126,40 @@ TEST_F(TextFilesTest, LinesAcrossBufferBoundaries) {
   EXPECT_EQ(lines[0], splitCrLf);
   EXPECT_EQ(lines[1], expectedLong);
   EXPECT_EQ(lines[2], "tail");
+}
+
+// A reader that stops ReadRawLines after a few lines goes on with ReadLine from the next one,
+// even when the stop falls on a CR LF split across two reads.
+TEST_F(TextFilesTest, RawLinesStopWhereReadLineGoesOn) {
+  constexpr std::size_t kBuf = posix::PosixTextFiles::kBufferSize;
+  const std::string full(kBuf - 1, 'x');  // its CR is the buffer's last byte
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int take;
+    Lines taken, rest;
+  };
+  const Case cases[] = {
+      {"after the first", "a\r\nb\rc\r\n", 1, {"a"}, {"b", "c"}},
+      {"at a CR LF split across reads", full + "\r\nnext\r\n", 1, {full}, {"next"}},
+      {"at the last line", "a\r\nb", 2, {"a", "b"}, {}},
+      {"none", "a\r\n", 0, {"a"}, {}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(files.OpenInput(Write(c.bytes)));
+    Lines taken;
+    EXPECT_TRUE(files.ReadRawLines([&](std::string_view l) {
+      taken.emplace_back(l);
+      return static_cast<int>(taken.size()) < c.take;
+    }));
+    Lines rest;
+    std::string line;
+    while (files.AtEnd() == false && files.ReadLine(line)) rest.push_back(line);
+    files.CloseAll();
+    EXPECT_EQ(taken, c.taken) << c.name;
+    EXPECT_EQ(rest, c.rest) << c.name;
+  }
+  EXPECT_FALSE(files.ReadRawLines([](std::string_view) { return true; })) << "no file open";
 }
 
 struct FieldsCase {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +26,15 @@ class TextFiles {
   virtual std::optional<bool> AtEnd() = 0;
   // The characters up to the next line end, without it. Reuses the capacity of `line`.
   virtual bool ReadLine(std::string& line) = 0;
+  // Hands each line still to read to `visit` as its bytes stand in the file, not decoded (see
+  // AppendFileText) and without its line end, until `visit` returns false or the file ends.
+  // Lines end as for ReadLine. It lets a reader pass over most lines without copying them.
+  // False, with nothing read, when file number 1 is not open for input or the platform reads
+  // only line by line; ReadLine then does.
+  virtual bool ReadRawLines(const std::function<bool(std::string_view line)>& visit) {
+    (void)visit;
+    return false;
+  }
   // Reads two comma-separated fields (a field in double quotes may hold commas); returns how
   // many were delivered, 0 to 2: the first field read is delivered even when the second fails.
   virtual int ReadTwoFields(std::string& first, std::string& second) = 0;

@@ -30,6 +30,25 @@ std::optional<CodePoint> DecodeUtf8(std::string_view text, std::size_t pos) {
   return CodePoint{value, length};
 }
 
+void AppendFileText(std::string& out, std::string_view bytes) {
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    std::size_t ascii = pos;
+    while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+    out.append(bytes.data() + pos, ascii - pos);
+    pos = ascii;
+    if (pos == bytes.size()) break;
+    if (const auto cp = DecodeUtf8(bytes, pos)) {
+      out.append(bytes.data() + pos, cp->bytes);
+      pos += cp->bytes;
+    } else {
+      const auto b = static_cast<unsigned char>(bytes[pos++]);
+      out += static_cast<char>(0xC0 | (b >> 6));
+      out += static_cast<char>(0x80 | (b & 0x3F));
+    }
+  }
+}
+
 std::size_t Utf16Length(std::string_view utf8) {
   std::size_t units = 0;
   for (std::size_t pos = 0; pos < utf8.size();) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace postclock::platform {
@@ -17,6 +18,10 @@ struct CodePoint {
   std::size_t bytes;
 };
 std::optional<CodePoint> DecodeUtf8(std::string_view text, std::size_t pos);
+
+// Appends bytes as they stand in a text file to `out` as the program's text: well-formed UTF-8
+// as it is, any other byte as the UTF-8 of its Latin-1 character.
+void AppendFileText(std::string& out, std::string_view bytes);
 
 // How many UTF-16 code units the text takes: one per code point below U+10000, two above.
 // A byte that is not valid UTF-8 counts as one unit, as the Latin-1 character it is read as.

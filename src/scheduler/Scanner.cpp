@@ -8,6 +8,7 @@
 #include "app/DataPaths.h"
 #include "app/Form1.h"
 #include "app/Trim.h"
+#include "platform/Utf8.h"
 #include "posting/ErrorLog.h"
 #include "scheduler/ScheduleLine.h"
 
@@ -146,18 +147,8 @@ void Form1::Timer1_Timer() {
   if (scan.schedulePath.empty()) scan.schedulePath = DataPath(desktop.window, kScheduleFile);
   scan.missedCount = 0;
   std::ptrdiff_t best = -1;
-  bool whole = files.OpenInput(scan.schedulePath);
-  while (whole) {
-    const auto atEnd = files.AtEnd();
-    if (!atEnd) whole = false;
-    if (!atEnd || *atEnd) break;
-    // A line that cannot be read ends the pass rather than being tried again and again.
-    if (!files.ReadLine(scan.line)) {
-      whole = false;
-      break;
-    }
-    if (scan.line.empty()) continue;
-    const auto fields = scheduler::SplitScheduleLine(scan.line);
+  const auto consider = [&](std::string_view line) {
+    const auto fields = scheduler::SplitScheduleLine(line);
     if (!scan.missedTexts.empty() &&
         std::binary_search(scan.missedTexts.begin(), scan.missedTexts.end(), fields.time, std::less<>()))
       RecordMissed(scan, fields.text, fields.link);
@@ -173,6 +164,31 @@ void Form1::Timer1_Timer() {
         scan.link.assign(fields.link);
       }
     }
+  };
+  // Most lines are passed over from their first bytes, undecoded; only those whose time may be
+  // one of the texts looked for are decoded and compared.
+  scan.filter.Clear();
+  for (std::size_t i = 0; i < scan.dueCount; ++i)
+    if (scan.due[i].known) scan.filter.Add(scan.due[i].text);
+  for (const auto& t : scan.missedTexts) scan.filter.Add(t);
+  bool whole = files.OpenInput(scan.schedulePath);
+  const bool raw = whole && files.ReadRawLines([&](std::string_view bytes) {
+    if (bytes.empty() || !scan.filter.MayMatch(bytes)) return true;
+    scan.line.clear();
+    platform::AppendFileText(scan.line, bytes);
+    consider(scan.line);
+    return true;
+  });
+  while (whole && !raw) {
+    const auto atEnd = files.AtEnd();
+    if (!atEnd) whole = false;
+    if (!atEnd || *atEnd) break;
+    // A line that cannot be read ends the pass rather than being tried again and again.
+    if (!files.ReadLine(scan.line)) {
+      whole = false;
+      break;
+    }
+    if (!scan.line.empty()) consider(scan.line);
   }
   files.CloseAll();
 

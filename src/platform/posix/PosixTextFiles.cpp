@@ -136,6 +136,75 @@ bool PosixTextFiles::ReadLine(std::string& line) {
   return true;
 }
 
+// The line ends of ReadLine (platform/LineEnds.h), found with memchr over the buffer: a line is handed over as it
+// stands in the buffer, and only one longer than the buffer is gathered elsewhere.
+bool PosixTextFiles::ReadRawLines(const std::function<bool(std::string_view line)>& visit) {
+  if (mode_ != Mode::Input) return false;
+  longLine_.clear();
+  bool gathering = false;
+  for (;;) {
+    if (Fill(1) == 0) {
+      if (gathering) visit(longLine_);
+      return true;
+    }
+    const char* const base = reinterpret_cast<const char*>(buf_.data());
+    const char* p = base + pos_;
+    const char* const stop = base + end_;
+    while (p < stop) {
+      // The first CR or LF: the next LF, then a CR before it (two memchr beat a byte loop).
+      const char* lf = static_cast<const char*>(std::memchr(p, kLf, static_cast<std::size_t>(stop - p)));
+      const char* cr = static_cast<const char*>(std::memchr(p, kCr, static_cast<std::size_t>((lf ? lf : stop) - p)));
+      const char* lineEnd = cr ? cr : lf;
+      if (!lineEnd) break;
+      std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
+      if (gathering) {
+        longLine_.append(line);
+        line = longLine_;
+        gathering = false;
+      }
+      const bool more = visit(line);
+      longLine_.clear();
+      p = lineEnd + 1;
+      pos_ = static_cast<std::size_t>(p - base);
+      if (!cr) {
+        if (!more) return true;
+        continue;
+      }
+      if (p == stop) {
+        // The LF of a CR LF may come with the next read.
+        if (Fill(1) > 0 && buf_[pos_] == kLf) ++pos_;
+        if (!more) return true;
+        break;
+      }
+      if (*p == kLf) {
+        ++p;
+        ++pos_;
+      }
+      if (!more) return true;
+    }
+    if (p != base + pos_ || p >= stop) continue;  // refilled above, or the buffer is used up
+    // No line end in what is left: the file ends there, or the line goes on in the next read.
+    const std::size_t left = end_ - pos_;
+    if (eof_) {
+      std::string_view line(p, left);
+      if (gathering) {
+        longLine_.append(line);
+        line = longLine_;
+      }
+      pos_ = end_;
+      visit(line);
+      return true;
+    }
+    if (pos_ == 0 && left == buf_.size()) {
+      longLine_.append(p, left);
+      gathering = true;
+      pos_ = end_;
+    } else {
+      Fill(left + 1);
+    }
+  }
+}
+
 // After a closing quote: drops what follows up to the next comma or line end. Bytes past 0x7F
 // cannot be one of those, so they are skipped undecoded.
 void PosixTextFiles::SkipUntilFieldEnd() {

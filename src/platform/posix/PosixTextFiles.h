@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include "platform/TextFiles.h"
 
@@ -12,7 +13,7 @@ namespace postclock::posix {
 class PosixTextFiles : public platform::TextFiles {
  public:
   // Big enough that a schedule line rarely straddles two reads; any line length works.
-  static constexpr std::size_t kBufferSize = 16 * 1024;
+  static constexpr std::size_t kBufferSize = 64 * 1024;
 
   PosixTextFiles() = default;
   PosixTextFiles(const PosixTextFiles&) = delete;
@@ -23,6 +24,7 @@ class PosixTextFiles : public platform::TextFiles {
   bool OpenAppend(const std::string& path) override;
   std::optional<bool> AtEnd() override;
   bool ReadLine(std::string& line) override;
+  bool ReadRawLines(const std::function<bool(std::string_view line)>& visit) override;
   int ReadTwoFields(std::string& first, std::string& second) override;
   bool PrintLine(std::string_view line) override;
   void CloseAll() override;
@@ -46,6 +48,7 @@ class PosixTextFiles : public platform::TextFiles {
   std::size_t pos_ = 0;  // next unread byte in buf_
   std::size_t end_ = 0;  // one past the last byte read into buf_
   std::array<unsigned char, kBufferSize> buf_{};
+  std::string longLine_;  // ReadRawLines: a line longer than the buffer, gathered
 };
 
 }  // namespace postclock::posix

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
@@ -19,6 +21,8 @@
 #include "BuildConstants.h"
 #include "app/Form1.h"
 #include "platform/qt/AppIcon.h"
+#include "platform/qt/QtColour.h"
+#include "platform/qt/StatusBar.h"
 
 namespace postclock::qt {
 
@@ -27,8 +31,6 @@ namespace {
 // The design's border: 60 twips each side, 450 twips of title bar and upper border.
 constexpr Twips kFrameWidth = 120;
 constexpr Twips kFrameHeight = 510;
-
-QColor ToQColor(Colour c) { return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff); }
 
 QString ToQString(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -96,10 +98,18 @@ void QtWindow::Attach(Form1& form) {
     const auto it = std::find(list.begin(), list.end(), c);
     return it == list.end() ? nullptr : *it;
   };
+  statusBar_ = std::make_unique<StatusBar>(*this, form.Label1, form.Label2);
   for (Control* c : form.AllControls()) {
+    if (c == &form.Label2) {
+      c->SetObserver([this](Property p) { statusBar_->LightChanged(p); });
+      continue;
+    }
     auto m = std::make_unique<Mirror>();
     m->control = c;
-    if (Label* label = find(labels, c)) {
+    if (c == &form.Label1) {
+      // Painted by the status bar; the mirror keeps its name, place, visibility and tooltip.
+      m->widget = statusBar_->BarWidget();
+    } else if (Label* label = find(labels, c)) {
       auto* w = new QLabel(this);
       w->setTextFormat(Qt::PlainText);
       w->setAutoFillBackground(true);
@@ -131,7 +141,13 @@ void QtWindow::Attach(Form1& form) {
                        Property::ToolTip})
       MirrorProperty(*m, p);
     const Mirror* raw = m.get();
-    c->SetObserver([this, raw](Property p) { MirrorProperty(*raw, p); });
+    if (c == &form.Label1)
+      c->SetObserver([this, raw](Property p) {
+        MirrorProperty(*raw, p);
+        statusBar_->BarChanged(p);
+      });
+    else
+      c->SetObserver([this, raw](Property p) { MirrorProperty(*raw, p); });
     mirrors_.push_back(std::move(m));
   }
 
@@ -153,10 +169,6 @@ void QtWindow::Attach(Form1& form) {
   textColours(clock, kNavy, &kLightGrey);
   textColours(boxWidget(form.Text1), kNavy, nullptr);
   textColours(boxWidget(form.Text2), kGreen, nullptr);
-
-  // The moving light is drawn over the bar.
-  for (auto& m : mirrors_)
-    if (m->label == &form.Label2) m->widget->raise();
 
   // Keyboard focus only for the form's tab chain, in its order; the rest take none, neither
   // by Tab nor by a click.
@@ -339,6 +351,12 @@ bool QtWindow::event(QEvent* event) {
     CentreOnScreen();
   }
   return handled;
+}
+
+void QtWindow::paintEvent(QPaintEvent* event) {
+  if (!statusBar_) return;
+  QPainter painter(this);
+  statusBar_->PaintOverWindow(painter, event->rect());
 }
 
 void QtWindow::resizeEvent(QResizeEvent* event) {

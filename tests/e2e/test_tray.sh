@@ -7,7 +7,12 @@ e2e_start_x
 e2e_start_wm
 
 # A real click on "&Traybar" (4440, 600 twips; 855 x 375) in the middle of the button.
-press_traybar() { xdotool mousemove --window "$1" 324 52 click 1; }
+# The window is brought forward first, as a user's click would find it: a click sent while the
+# window manager is still mapping it after a restore reaches nothing.
+press_traybar() {
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+  xdotool mousemove --window "$1" 324 52 click 1
+}
 
 click_icon() {
   local w h x y

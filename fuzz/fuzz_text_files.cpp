@@ -1,6 +1,8 @@
-// PosixTextFiles reading against a plain reference model over the same bytes: lines end at CR LF
-// or a lone CR, a lone LF stays, bytes that are not UTF-8 read as Latin-1, fields follow the
-// field rule; every call moves on or fails, and a failed call changes nothing it was given.
+// PosixTextFiles reading against a plain reference model over the same bytes: a UTF-8 byte-order
+// mark at the start is skipped, lines end at CR LF, a lone CR or a lone LF, bytes that are not
+// UTF-8 read as Latin-1, fields follow the field rule; every call moves on or fails, and a failed
+// call changes nothing it was given. The schedule check's splitter of in-memory text (NextLine)
+// must divide the file into the same lines.
 //
 // Input: byte 0 from 192 up pads the file so that the rest begins 1 to 64 bytes before the end of
 // the reader's first buffer (below 192: no padding, which keeps most runs fast); byte 1 picks the
@@ -15,6 +17,7 @@
 #include <string_view>
 
 #include "FuzzUtil.h"
+#include "platform/LineEnds.h"
 #include "platform/posix/PosixTextFiles.h"
 
 namespace {
@@ -54,18 +57,17 @@ std::string Decode(std::string_view bytes) {
 
 class Model {
  public:
-  explicit Model(std::string_view file) : file_(file) {}
+  explicit Model(std::string_view file) : file_(file), pos_(file.starts_with("\xEF\xBB\xBF") ? 3 : 0) {}
 
   bool AtEnd() const { return pos_ == file_.size(); }
   std::size_t Pos() const { return pos_; }
 
   std::optional<std::string> ReadLine() {
     if (AtEnd()) return std::nullopt;
-    const std::size_t cr = Find("\r");
-    std::string line = Decode(file_.substr(pos_, cr - pos_));
-    pos_ = cr;
-    if (pos_ < file_.size()) ++pos_;
-    if (pos_ < file_.size() && file_[pos_] == '\n') ++pos_;
+    const std::size_t end = Find("\r\n");
+    std::string line = Decode(file_.substr(pos_, end - pos_));
+    pos_ = end;
+    if (pos_ < file_.size() && file_[pos_++] == '\r' && pos_ < file_.size() && file_[pos_] == '\n') ++pos_;
     return line;
   }
 
@@ -95,17 +97,17 @@ class Model {
   }
 
   std::string_view file_;
-  std::size_t pos_ = 0;
+  std::size_t pos_;
 };
 
 // With lines alone: the lines with their line ends put back are the whole text of the file.
 void CheckReconstructs(std::string_view decoded, const std::string& lines, std::size_t* at) {
   Check(decoded.substr(*at, lines.size()) == lines, "line is not the next text of the file");
-  Check(lines.find('\r') == std::string::npos, "line holds a CR");
+  Check(lines.find_first_of("\r\n") == std::string::npos, "line holds a CR or an LF");
   *at += lines.size();
   if (decoded.substr(*at, 2) == "\r\n") *at += 2;
-  else if (decoded.substr(*at, 1) == "\r") *at += 1;
-  else Check(*at == decoded.size(), "line ends with something other than CR LF, CR or the end");
+  else if (decoded.substr(*at, 1) == "\r" || decoded.substr(*at, 1) == "\n") *at += 1;
+  else Check(*at == decoded.size(), "line ends with something other than CR LF, CR, LF or the end");
 }
 
 int MemFd() {
@@ -133,7 +135,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Model model(file);
   const std::string decoded = Decode(file);
-  std::size_t rebuilt = 0;
+  // The mark is valid UTF-8, so it stands decoded as it was written.
+  std::size_t rebuilt = model.Pos();
+  std::size_t splitAt = model.Pos();
+  const std::string_view whole(file);
   std::string line = kSentinel, first = kSentinel, second = kSentinel;
   // Every call that succeeds reads at least one byte, so this many calls always reach the end.
   const std::size_t maxCalls = file.size() + 1;
@@ -150,7 +155,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const auto expected = model.ReadLine();
       Check(ok == expected.has_value(), "ReadLine succeeds or fails unlike the model");
       Check(line == (ok ? *expected : kSentinel), "ReadLine differs from the model");
-      if (ok && calls == 0) CheckReconstructs(decoded, line, &rebuilt);
+      if (ok && calls == 0) {
+        CheckReconstructs(decoded, line, &rebuilt);
+        Check(splitAt < whole.size() && Decode(postclock::platform::NextLine(whole, splitAt)) == line,
+              "NextLine divides the file otherwise");
+      }
     } else {
       first = second = kSentinel;
       const int n = files.ReadTwoFields(first, second);
@@ -167,7 +176,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(model.AtEnd() && files.AtEnd() == std::optional<bool>(true), "reading stopped before the end");
   line = kSentinel;
   Check(!files.ReadLine(line) && line == kSentinel, "ReadLine at the end succeeded or changed the line");
-  if (calls == 0) Check(rebuilt == decoded.size(), "lines do not cover the whole file");
+  if (calls == 0) {
+    Check(rebuilt == decoded.size(), "lines do not cover the whole file");
+    Check(splitAt == whole.size(), "NextLine finds more lines than the reader");
+  }
 
   files.CloseAll();
   Check(!files.AtEnd().has_value(), "AtEnd on a closed file");

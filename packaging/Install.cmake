@@ -4,9 +4,12 @@
 #   <prefix>/bin/postclock                  a symbolic link to the program
 #   <prefix>/share/applications/postclock.desktop
 #   <prefix>/share/icons/hicolor/NxN/apps/postclock.png   (16, 32, 48)
+#   $XDG_CONFIG_HOME/autostart/postclock.desktop  with POSTCLOCK_AUTOSTART, for a per-user
+#                                                 install (default ~/.config/autostart)
 # The program finds its data through /proc/self/exe, which names the real file behind the link.
 
 set(POSTCLOCK_INSTALL_DIR lib/postclock)
+option(POSTCLOCK_AUTOSTART "Start Postclock at login: install its menu entry in the XDG autostart folder too" OFF)
 
 add_executable(postclock_render_icons ${CMAKE_SOURCE_DIR}/packaging/RenderIcons.cpp ${CMAKE_SOURCE_DIR}/src/desktop/qt/AppIcon.cpp)
 target_include_directories(postclock_render_icons PRIVATE ${CMAKE_SOURCE_DIR}/src)
@@ -58,4 +61,20 @@ install(CODE "
   set(POSTCLOCK_EXEC \"\\\"\${_exec}\\\"\")
   configure_file(\"${CMAKE_SOURCE_DIR}/packaging/postclock.desktop.in\" \"\${_root}/share/applications/postclock.desktop\" @ONLY)
   message(STATUS \"Installing: \${_root}/share/applications/postclock.desktop\")
+
+  # Starting at login is safe because a second start only brings the running copy forward.
+  # The option decides each time: off takes away an entry that an earlier install put there.
+  set(_autostart \"\$ENV{XDG_CONFIG_HOME}\")
+  if(NOT IS_ABSOLUTE \"\${_autostart}\")
+    set(_autostart \"\$ENV{HOME}/.config\")
+  endif()
+  set(_autostart \"\$ENV{DESTDIR}\${_autostart}/autostart/postclock.desktop\")
+  set(_wanted \"${POSTCLOCK_AUTOSTART}\")
+  if(_wanted)
+    configure_file(\"${CMAKE_SOURCE_DIR}/data/postclock.desktop.in\" \"\${_autostart}\" @ONLY)
+    message(STATUS \"Installing: \${_autostart}\")
+  elseif(EXISTS \"\${_autostart}\")
+    file(REMOVE \"\${_autostart}\")
+    message(STATUS \"Removing: \${_autostart} (POSTCLOCK_AUTOSTART is off)\")
+  endif()
 ")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit tests (also under
-# AddressSanitizer and UBSan), the end-to-end tests in a real X server, and the Windows
-# program with its tests under Wine (scripts/test-windows.sh).
+# AddressSanitizer and UBSan), the end-to-end tests in a real X server, the Windows program
+# with its tests under Wine (scripts/test-windows.sh), and each fuzz target for 60 s.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test --windows
@@ -15,3 +15,4 @@ ctest --test-dir build-asan -L unit --output-on-failure
 ctest --test-dir build --output-on-failure
 # The Windows program, cross-built, and its tests under Wine.
 scripts/test-windows.sh
+scripts/fuzz.sh 60

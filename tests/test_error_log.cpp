@@ -44,7 +44,8 @@ TEST_F(LogUnwritable, LinesWaitInOrderAndAreWrittenOnceTheLogTakesThem) {
   RunUntil(6000);  // the next scanner tick
   EXPECT_EQ(ErrorLog(), kTooLong + "\tfirst\r\n" + kTooLong + "\tsecond\r\n");
   EXPECT_TRUE(form->ErrorLogWaiting.lines.empty());
-  EXPECT_EQ(form->Label1.ToolTip(), "");
+  // The over-long posts are still counted as lines that can never go out; nothing waits.
+  EXPECT_EQ(form->Label1.ToolTip(), "2 lines can never go out: run postclock --check");
   EXPECT_EQ(sim->warnings.size(), 2u) << "and once more when they are written";
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "SimFixture.h"
 
@@ -41,6 +42,20 @@ TEST_F(FormLayout, StripHoldsWholeControlsAndItsButtonsInTabOrder) {
   EXPECT_TRUE(std::is_sorted(strip.begin(), strip.end(),
                              [](const Button* a, const Button* b) { return a->TabIndex() < b->TabIndex(); }));
   EXPECT_EQ(std::set<const Button*>(strip.begin(), strip.end()).size(), strip.size());
+}
+
+// Tab reaches the seven buttons of the strip and the clock, in tab order, and nothing that
+// lies below the strip: Enter on a focused Command1 would dispatch whatever the boxes hold.
+TEST_F(FormLayout, TabChainHoldsOnlyWhatCanBeSeen) {
+  Form1 form(sim->desktop());
+  const std::vector<Control*> expected{&form.Command8, &form.Command7, &form.Command4, &form.Command5,
+                                       &form.Command6, &form.Command3, &form.Command2, &form.Text3};
+  EXPECT_EQ(form.TabChain(), expected);
+  for (const Control* c : {static_cast<const Control*>(&form.Text1), static_cast<const Control*>(&form.Text2),
+                           static_cast<const Control*>(&form.URL1), static_cast<const Control*>(&form.URL2),
+                           static_cast<const Control*>(&form.Command1), static_cast<const Control*>(&form.Label1),
+                           static_cast<const Control*>(&form.La)})
+    EXPECT_FALSE(c->TabStop()) << c->Name();
 }
 
 }  // namespace

@@ -336,6 +336,8 @@ class FailingSchedule : public platform::TextFiles {
   int ReadTwoFields(std::string&, std::string&) override { return 0; }
   bool PrintLine(std::string_view) override { return false; }
   void CloseAll() override { open_ = false; }
+  // Like a file that cannot be looked at: the schedule check leaves it alone.
+  std::optional<Stamp> StampOf(const std::string&) const override { return std::nullopt; }
 
  private:
   bool open_ = false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "HostPlatform.h"
+#include "platform/Utf8.h"
 
 namespace postclock::testing {
 namespace {
@@ -48,6 +49,16 @@ class TextFilesTest : public ::testing::Test {
     }
     EXPECT_FALSE(files.ReadLine(line)) << "a read past the end must fail";
     files.CloseAll();
+    // The undecoded lines, decoded, are the same lines.
+    Lines raw;
+    EXPECT_TRUE(files.OpenInput((dir / "f.txt").string()));
+    EXPECT_TRUE(files.ReadRawLines([&](std::string_view l) {
+      files.AppendDecoded(raw.emplace_back(), l);
+      return true;
+    }));
+    EXPECT_EQ(raw, lines) << "ReadRawLines";
+    EXPECT_EQ(files.AtEnd(), true);
+    files.CloseAll();
     return lines;
   }
 
@@ -68,15 +79,16 @@ TEST_F(TextFilesTest, LineRules) {
   const LinesCase cases[] = {
       {"CR LF ends a line", "one\r\ntwo\r\n", {"one", "two"}},
       {"a lone CR ends a line", "one\rtwo\r", {"one", "two"}},
-      {"a lone LF stays in the line", "one\ntwo\r\nthree", {"one\ntwo", "three"}},
-      {"LF-only file is one line", "a\nb\nc\n", {"a\nb\nc\n"}},
-      {"LF CR: the LF stays, the CR ends", "a\n\rb", {"a\n", "b"}},
+      {"a lone LF ends a line", "one\ntwo\r\nthree", {"one", "two", "three"}},
+      {"LF-only file", "a\nb\nc\n", {"a", "b", "c"}},
+      {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
       {"CR CR LF is an empty line", "a\r\r\nb", {"a", "", "b"}},
       {"empty lines are lines", "\r\n\r\n", {"", ""}},
       {"no final line end", "one\r\ntwo", {"one", "two"}},
       {"final line end leaves no empty line", "one\r\n", {"one"}},
       {"empty file", "", {}},
-      {"BOM bytes are characters", "\xEF\xBB\xBF" "12:00:00---x\r\n", {"\xEF\xBB\xBF" "12:00:00---x"}},
+      {"a BOM at the start is skipped", "\xEF\xBB\xBF" "12:00:00---x\r\n", {"12:00:00---x"}},
+      {"a BOM further on is text", "a\n\xEF\xBB\xBF" "b", {"a", "\xEF\xBB\xBF" "b"}},
       {"valid UTF-8 stays", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\r\n", {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"}},
       {"invalid byte reads as Latin-1", "caf\xE9\r\n", {"caf\xC3\xA9"}},
       {"lone continuation byte", "\x80x", {Legacy(0x80) + "x"}},
@@ -118,6 +130,40 @@ TEST_F(TextFilesTest, LinesAcrossBufferBoundaries) {
   EXPECT_EQ(lines[0], splitCrLf);
   EXPECT_EQ(lines[1], expectedLong);
   EXPECT_EQ(lines[2], "tail");
+}
+
+// A reader that stops ReadRawLines after a few lines goes on with ReadLine from the next one,
+// even when the stop falls on a CR LF split across two reads.
+TEST_F(TextFilesTest, RawLinesStopWhereReadLineGoesOn) {
+  constexpr std::size_t kBuf = HostTextFiles::kBufferSize;
+  const std::string full(kBuf - 1, 'x');  // its CR is the buffer's last byte
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int take;
+    Lines taken, rest;
+  };
+  const Case cases[] = {
+      {"after the first", "a\r\nb\rc\r\n", 1, {"a"}, {"b", "c"}},
+      {"at a CR LF split across reads", full + "\r\nnext\r\n", 1, {full}, {"next"}},
+      {"at the last line", "a\r\nb", 2, {"a", "b"}, {}},
+      {"none", "a\r\n", 0, {"a"}, {}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(files.OpenInput(Write(c.bytes)));
+    Lines taken;
+    EXPECT_TRUE(files.ReadRawLines([&](std::string_view l) {
+      taken.emplace_back(l);
+      return static_cast<int>(taken.size()) < c.take;
+    }));
+    Lines rest;
+    std::string line;
+    while (files.AtEnd() == false && files.ReadLine(line)) rest.push_back(line);
+    files.CloseAll();
+    EXPECT_EQ(taken, c.taken) << c.name;
+    EXPECT_EQ(rest, c.rest) << c.name;
+  }
+  EXPECT_FALSE(files.ReadRawLines([](std::string_view) { return true; })) << "no file open";
 }
 
 struct FieldsCase {

@@ -9,12 +9,14 @@ namespace postclock {
 
 // Paths under the application folder, joined without adding or removing a separator.
 #ifdef _WIN32
+inline constexpr std::string_view kDataFolder = "\\Data";
 inline constexpr std::string_view kUrlIni = "\\Data\\Url.ini";
 inline constexpr std::string_view kScheduleFile = "\\Data\\Scheduled.db";
 inline constexpr std::string_view kErrorLog = "\\Data\\Errors.db";
 inline constexpr std::string_view kHelpPage = "\\Data\\help.htm";
 inline constexpr std::string_view kEditor = "\\Data\\Notepad2\\Notepad2.exe";
 #else
+inline constexpr std::string_view kDataFolder = "/Data";
 inline constexpr std::string_view kUrlIni = "/Data/Url.ini";
 inline constexpr std::string_view kScheduleFile = "/Data/Scheduled.db";
 inline constexpr std::string_view kErrorLog = "/Data/Errors.db";

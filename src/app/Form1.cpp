@@ -1,5 +1,8 @@
 #include "app/Form1.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace postclock {
 
 Form1::Form1(platform::Desktop& d) : desktop(d) {
@@ -7,6 +10,9 @@ Form1::Form1(platform::Desktop& d) : desktop(d) {
   La.SetVisible(false);
   URL1.SetVisible(false);
   URL2.SetVisible(false);
+  // The working controls lie below the strip: a focus there is out of sight, and Enter on
+  // Command1 would dispatch whatever the boxes hold.
+  for (Control* c : std::initializer_list<Control*>{&Text1, &Text2, &URL1, &URL2, &Command1}) c->SetTabStop(false);
 
   // Event wiring: no other event of the window or its controls is handled.
   Ora.onTick = [this] { Ora_Timer(); };
@@ -35,6 +41,14 @@ std::array<Control*, 16> Form1::AllControls() {
 }
 
 std::array<Timer*, 5> Form1::AllTimers() { return {&Ora, &Timer1, &Kitt, &Chiudi, &Fine}; }
+
+std::vector<Control*> Form1::TabChain() {
+  std::vector<Control*> chain;
+  for (Control* c : AllControls())
+    if (c->TabStop()) chain.push_back(c);
+  std::stable_sort(chain.begin(), chain.end(), [](const Control* a, const Control* b) { return a->TabIndex() < b->TabIndex(); });
+  return chain;
+}
 
 // The fixed size. Each size change raises this event again before it returns; a nested run
 // finds a value already in place, and setting a value in place raises nothing, so the nesting

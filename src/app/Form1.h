@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "app/StatusNotes.h"
 #include "platform/Controls.h"
@@ -10,6 +11,7 @@
 #include "posting/ErrorLog.h"
 #include "posting/PostingState.h"
 #include "scheduler/ScanState.h"
+#include "scheduler/WatchState.h"
 
 namespace postclock {
 
@@ -78,11 +80,14 @@ class Form1 {
   scheduler::ScanState Scan;
   posting::PostingState Posting;
   StatusNotes Notes;
+  scheduler::WatchState Watch;
   posting::WaitingLogLines ErrorLogWaiting;
 
   // Events, as the wiring in the constructor connects them.
   void Form_Load();
   void Form_Resize();
+  // The window closes and the program ends, by the user or by a signal. Safe to run twice.
+  void Form_Unload();
   void Form_MouseMove(int button, int shift, float x, float y);
   void Ora_Timer();
   void Timer1_Timer();
@@ -103,13 +108,21 @@ class Form1 {
   void LoadUrls();
   void GoToTray();
   void RestoreFromTray();
+  // Another start of the program from the same data folder asks for this copy's window.
+  void BringForward();
   // Writes Notes into the status bar's tooltip.
   void RefreshStatusTip();
+  // Counts the schedule's lines that can never go out into Notes; WatchSchedule does so only
+  // when the file changed since.
+  void CheckSchedule();
+  void WatchSchedule();
 
   // The buttons of the strip, in tab order, and every control, for front ends.
   std::array<Button*, 7> StripButtons();
   std::array<Control*, 16> AllControls();
   std::array<Timer*, 5> AllTimers();
+  // The controls Tab moves through, in tab order: those that can be seen.
+  std::vector<Control*> TabChain();
 
 };
 

@@ -12,6 +12,9 @@ void Form1::Form_Load() {
   SweepDirection = 0;
   Ora.SetEnabled(true);
   LoadUrls();
+  // Without both parts every post fails at the browser, unexplained but for this note.
+  Notes.addressPartsMissing = URL1.Text().empty() || URL2.Text().empty();
+  RefreshStatusTip();
 }
 
 void Form1::LoadUrls() {

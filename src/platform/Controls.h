@@ -32,6 +32,9 @@ class Control {
   Twips Width() const { return width_; }
   Twips Height() const { return height_; }
   int TabIndex() const { return tabIndex_; }
+  // Whether Tab stops at the control. Read by a front end when it attaches; set before that.
+  bool TabStop() const { return tabStop_; }
+  void SetTabStop(bool t) { tabStop_ = t; }
   bool Visible() const { return visible_; }
   void SetVisible(bool v) { Set(visible_, v, Property::Visible); }
   void SetLeft(Twips x) { Set(left_, x, Property::Left); }
@@ -54,6 +57,7 @@ class Control {
   std::string name_;
   Twips left_, top_, width_, height_;
   int tabIndex_;
+  bool tabStop_ = true;
   bool visible_ = true;
   std::string toolTip_;
   std::function<void(Property)> observer_;
@@ -62,7 +66,10 @@ class Control {
 class Label : public Control {
  public:
   Label(std::string name, Twips l, Twips t, Twips w, Twips h, int tab, Colour back)
-      : Control(std::move(name), l, t, w, h, tab), back_(back) {}
+      : Control(std::move(name), l, t, w, h, tab), back_(back) {
+    // A label never takes the focus.
+    SetTabStop(false);
+  }
   const std::string& Caption() const { return caption_; }
   void SetCaption(std::string c) { Set(caption_, c, Property::Caption); }
   Colour BackColour() const { return back_; }

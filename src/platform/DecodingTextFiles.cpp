@@ -1,7 +1,9 @@
 #include "platform/DecodingTextFiles.h"
 
 #include <cstring>
+#include <functional>
 
+#include "platform/LineEnds.h"
 #include "platform/Utf8.h"
 
 namespace postclock::platform {
@@ -10,19 +12,6 @@ namespace {
 
 constexpr unsigned char kCr = '\r';
 constexpr unsigned char kLf = '\n';
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 }  // namespace
 
@@ -34,6 +23,10 @@ bool DecodingTextFiles::OpenInput(const std::string& path) {
   mode_ = Mode::Input;
   eof_ = false;
   pos_ = end_ = 0;
+  // Editors that mark UTF-8 put the mark before the first line; it is not the line's text.
+  const auto bom = kUtf8Bom;
+  if (Fill(bom.size()) >= bom.size() && std::memcmp(buf_.data() + pos_, bom.data(), bom.size()) == 0)
+    pos_ += bom.size();
   return true;
 }
 
@@ -106,12 +99,78 @@ std::optional<bool> DecodingTextFiles::AtEnd() {
 bool DecodingTextFiles::ReadLine(std::string& line) {
   if (mode_ != Mode::Input || Fill(1) == 0) return false;
   line.clear();
-  AppendUntil(line, [](unsigned char b) { return b == kCr; });
-  if (Fill(1) > 0) {  // at the CR
-    ++pos_;
-    if (Fill(1) > 0 && buf_[pos_] == kLf) ++pos_;
-  }
+  AppendUntil(line, IsLineEnd);
+  if (Fill(1) > 0 && buf_[pos_++] == kCr && Fill(1) > 0 && buf_[pos_] == kLf) ++pos_;
   return true;
+}
+
+// The line ends of ReadLine, found with memchr over the buffer: a line is handed over as it
+// stands in the buffer, and only one longer than the buffer is gathered elsewhere.
+bool DecodingTextFiles::ReadRawLines(const std::function<bool(std::string_view line)>& visit) {
+  if (mode_ != Mode::Input) return false;
+  longLine_.clear();
+  bool gathering = false;
+  for (;;) {
+    if (Fill(1) == 0) {
+      if (gathering) visit(longLine_);
+      return true;
+    }
+    const char* const base = reinterpret_cast<const char*>(buf_.data());
+    const char* p = base + pos_;
+    const char* const stop = base + end_;
+    while (p < stop) {
+      // The first CR or LF: the next LF, then a CR before it (two memchr beat a byte loop).
+      const char* lf = static_cast<const char*>(std::memchr(p, kLf, static_cast<std::size_t>(stop - p)));
+      const char* cr = static_cast<const char*>(std::memchr(p, kCr, static_cast<std::size_t>((lf ? lf : stop) - p)));
+      const char* lineEnd = cr ? cr : lf;
+      if (!lineEnd) break;
+      std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
+      if (gathering) {
+        longLine_.append(line);
+        line = longLine_;
+        gathering = false;
+      }
+      const bool more = visit(line);
+      longLine_.clear();
+      p = lineEnd + 1;
+      pos_ = static_cast<std::size_t>(p - base);
+      if (!cr) {
+        if (!more) return true;
+        continue;
+      }
+      if (p == stop) {
+        // The LF of a CR LF may come with the next read.
+        if (Fill(1) > 0 && buf_[pos_] == kLf) ++pos_;
+        if (!more) return true;
+        break;
+      }
+      if (*p == kLf) {
+        ++p;
+        ++pos_;
+      }
+      if (!more) return true;
+    }
+    if (p != base + pos_ || p >= stop) continue;  // refilled above, or the buffer is used up
+    // No line end in what is left: the file ends there, or the line goes on in the next read.
+    const std::size_t left = end_ - pos_;
+    if (eof_) {
+      std::string_view line(p, left);
+      if (gathering) {
+        longLine_.append(line);
+        line = longLine_;
+      }
+      pos_ = end_;
+      visit(line);
+      return true;
+    }
+    if (pos_ == 0 && left == buf_.size()) {
+      longLine_.append(p, left);
+      gathering = true;
+      pos_ = end_;
+    } else {
+      Fill(left + 1);
+    }
+  }
 }
 
 // After a closing quote: drops what follows up to the next comma or line end. Bytes past 0x7F
@@ -119,7 +178,7 @@ bool DecodingTextFiles::ReadLine(std::string& line) {
 void DecodingTextFiles::SkipUntilFieldEnd() {
   while (Fill(1) > 0) {
     const unsigned char b = buf_[pos_];
-    if (b == ',' || b == kCr || b == kLf) return;
+    if (b == ',' || IsLineEnd(b)) return;
     ++pos_;
   }
 }
@@ -128,7 +187,7 @@ bool DecodingTextFiles::ReadField(std::string& out) {
   for (;;) {
     if (Fill(1) == 0) return false;
     const unsigned char b = buf_[pos_];
-    if (b != ' ' && b != kCr && b != kLf) break;
+    if (b != ' ' && !IsLineEnd(b)) break;
     ++pos_;
   }
   out.clear();
@@ -138,7 +197,7 @@ bool DecodingTextFiles::ReadField(std::string& out) {
     if (Fill(1) > 0) ++pos_;  // the closing quote
     SkipUntilFieldEnd();
   } else {
-    AppendUntil(out, [](unsigned char b) { return b == ',' || b == kCr || b == kLf; });
+    AppendUntil(out, [](unsigned char b) { return b == ',' || IsLineEnd(b); });
   }
   // A comma belongs to this field; a line end is skipped before the next one.
   if (Fill(1) > 0 && buf_[pos_] == ',') ++pos_;

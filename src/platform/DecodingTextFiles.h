@@ -5,19 +5,21 @@
 
 #include "platform/ByteFile.h"
 #include "platform/TextFiles.h"
+#include "platform/Utf8.h"
 
 namespace postclock::platform {
 
-// The text files' rules over any byte source: lines end at CR LF or a lone CR, the two-field
-// reading rule, CR LF after a printed line. Bytes that are valid UTF-8 are taken as they are;
+// The text files' rules over any byte source: lines end at CR LF, a lone CR or a lone LF, a
+// UTF-8 byte-order mark before the first line is skipped, the two-field reading rule, CR LF
+// after a printed line. Bytes that are valid UTF-8 are taken as they are;
 // any other byte is the character the system's 8-bit code page gives it (`legacyByte`), Latin-1
 // where that is the rule. Input streams through a fixed buffer, so a file of any size reads in
 // constant memory, and a line is decoded straight into the caller's string.
 class DecodingTextFiles : public TextFiles {
  public:
   // Big enough that a schedule line rarely straddles two reads; any line length works.
-  static constexpr std::size_t kBufferSize = 16 * 1024;
-  using LegacyByte = char32_t (*)(unsigned char);
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+  using LegacyByte = platform::LegacyByte;
 
   // `file` may belong to a derived class, which then closes it in its own destructor (CloseAll).
   DecodingTextFiles(ByteFile& file, LegacyByte legacyByte) : file_(file), legacyByte_(legacyByte) {}
@@ -29,12 +31,14 @@ class DecodingTextFiles : public TextFiles {
   bool OpenAppend(const std::string& path) override;
   std::optional<bool> AtEnd() override;
   bool ReadLine(std::string& line) override;
+  bool ReadRawLines(const std::function<bool(std::string_view line)>& visit) override;
+  void AppendDecoded(std::string& out, std::string_view raw) const override { AppendFileText(out, raw, legacyByte_); }
   int ReadTwoFields(std::string& first, std::string& second) override;
   bool PrintLine(std::string_view line) override;
   void CloseAll() override;
   std::string LastError() const override { return ownError_.empty() ? file_.LastError() : ownError_; }
 
-  static char32_t Latin1(unsigned char b) { return b; }
+  static char32_t Latin1(unsigned char b) { return platform::Latin1(b); }
 
  private:
   enum class Mode { Closed, Input, Append };
@@ -53,6 +57,7 @@ class DecodingTextFiles : public TextFiles {
   std::size_t pos_ = 0;  // next unread byte in buf_
   std::size_t end_ = 0;  // one past the last byte read into buf_
   std::array<unsigned char, kBufferSize> buf_{};
+  std::string longLine_;  // ReadRawLines: a line longer than the buffer, gathered
 };
 
 }  // namespace postclock::platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,8 +10,10 @@ namespace postclock::platform {
 
 // The sequential text-file facility on file number 1, the only number the program uses.
 // Files hold text in the locale's character set (UTF-8); a byte that is not valid UTF-8 reads
-// as the Latin-1 character of that byte. A line ends at CR LF or at a lone CR; a lone LF stays
-// in the line. Every operation that fails has no other effect and reports false / nullopt.
+// as the Latin-1 character of that byte. A line ends at CR LF, at a lone CR or at a lone LF, so
+// that files from either desktop read alike, and a UTF-8 byte-order mark at the start of a file
+// is skipped (platform/LineEnds.h). Written lines end with CR LF. Every operation that fails has
+// no other effect and reports false / nullopt.
 class TextFiles {
  public:
   virtual ~TextFiles() = default;
@@ -22,6 +26,17 @@ class TextFiles {
   virtual std::optional<bool> AtEnd() = 0;
   // The characters up to the next line end, without it. Reuses the capacity of `line`.
   virtual bool ReadLine(std::string& line) = 0;
+  // Hands each line still to read to `visit` as its bytes stand in the file, not decoded (see
+  // AppendDecoded) and without its line end, until `visit` returns false or the file ends.
+  // Lines end as for ReadLine. It lets a reader pass over most lines without copying them.
+  // False, with nothing read, when file number 1 is not open for input or the platform reads
+  // only line by line; ReadLine then does.
+  virtual bool ReadRawLines(const std::function<bool(std::string_view line)>& visit) {
+    (void)visit;
+    return false;
+  }
+  // Appends a line from ReadRawLines to `out` decoded as ReadLine would have read it.
+  virtual void AppendDecoded(std::string& out, std::string_view raw) const { out.append(raw); }
   // Reads two comma-separated fields (a field in double quotes may hold commas); returns how
   // many were delivered, 0 to 2: the first field read is delivered even when the second fails.
   virtual int ReadTwoFields(std::string& first, std::string& second) = 0;
@@ -33,6 +48,16 @@ class TextFiles {
   // Why the last operation that failed did, in a few words ("Permission denied"); empty when
   // it cannot be told.
   virtual std::string LastError() const { return {}; }
+
+  // What tells one version of a file from another without reading it: which file the path
+  // names, its size and its last modification and status change. nullopt when there is none.
+  struct Stamp {
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t modifiedNs = 0, changedNs = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  // Leaves file number 1 as it is.
+  virtual std::optional<Stamp> StampOf(const std::string& path) const = 0;
 };
 
 }  // namespace postclock::platform

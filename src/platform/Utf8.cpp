@@ -30,6 +30,41 @@ std::optional<CodePoint> DecodeUtf8(std::string_view text, std::size_t pos) {
   return CodePoint{value, length};
 }
 
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+void AppendFileText(std::string& out, std::string_view bytes, LegacyByte legacy) {
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    std::size_t ascii = pos;
+    while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+    out.append(bytes.data() + pos, ascii - pos);
+    pos = ascii;
+    if (pos == bytes.size()) break;
+    if (const auto cp = DecodeUtf8(bytes, pos)) {
+      out.append(bytes.data() + pos, cp->bytes);
+      pos += cp->bytes;
+    } else {
+      AppendUtf8(out, legacy(static_cast<unsigned char>(bytes[pos++])));
+    }
+  }
+}
+
 std::size_t Utf16Length(std::string_view utf8) {
   std::size_t units = 0;
   for (std::size_t pos = 0; pos < utf8.size();) {

@@ -30,6 +30,8 @@ class Window {
   virtual bool IsVisible() const = 0;
   virtual void Hide() = 0;
   virtual void Show() = 0;
+  // Puts the shown window above the others and asks for the keyboard focus.
+  virtual void Activate() = 0;
   // Stable while the window exists (the X11 window id on Linux).
   virtual std::uint64_t NativeHandle() const = 0;
   // The handle of the window's icon; 0 when there is none.

@@ -35,6 +35,10 @@ void Form1::Command1_Click() {
   }
 
   const std::string address = posting::ComposePostAddress(URL1.Text(), Text2.Text(), Text1.Text(), URL2.Text());
+  if (!posting::SafeToOpen(address)) {
+    posting::AppendToErrorLog(*this, Text1.Text(), Text2.Text());
+    return;
+  }
   Posting.text = Text1.Text();
   Posting.link = Text2.Text();
   // Before the browser is asked, so that its window can be told from those already there.

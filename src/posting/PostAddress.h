@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,13 @@ std::string PercentEncode(std::string_view utf8);
 // or a letter outside ASCII, reaches the service as written.
 std::string ComposePostAddress(std::string_view url1, std::string_view link, std::string_view text,
                                std::string_view url2);
+
+// The first control character (U+0000 to U+001F, U+007F to U+009F) in UTF-8 text, if any.
+std::optional<char32_t> FirstControlCharacter(std::string_view utf8);
+
+// Whether a composed address may go to the opener. A control character in it can only come from
+// the address parts (the text and the link are encoded), and it would reach the browser cut
+// short at a NUL, or as something else than the service's address: such a post is logged.
+inline bool SafeToOpen(std::string_view address) { return !FirstControlCharacter(address); }
 
 }  // namespace postclock::posting

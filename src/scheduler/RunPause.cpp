@@ -13,11 +13,13 @@ constexpr Twips kTurnLeft = 120;    // and right again once past this
 void Form1::Command2_Click() {
   // A start while running changes nothing: what is waiting to go out stays waiting, and a
   // second already compared is not compared again.
+  const bool starting = !Kitt.Enabled();
   Label2.SetVisible(true);
   Label1.SetBackColour(kBlack);
   Scan.Begin(desktop.clock.NowMs() / 1000);
   Timer1.SetEnabled(true);
   Kitt.SetEnabled(true);
+  if (starting) CheckSchedule();
 }
 
 void Form1::Command3_Click() {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "scheduler/TimeFieldFilter.h"
+
 namespace postclock::scheduler {
 
 // A second whose schedule lines a tick compares: one not compared before, or one compared
@@ -71,6 +73,8 @@ struct ScanState {
   // The clock texts of seconds that ran but were never compared and are now more than a
   // minute back, sorted; filled only by a tick that finds such seconds.
   std::vector<std::string> missedTexts;
+  // The texts a pass looks for, to pass over the other lines from their first bytes.
+  TimeFieldFilter filter;
 
   bool Running() const { return spanCount > 0 && spans[spanCount - 1].to == RunSpan::kOpen; }
 

@@ -8,6 +8,7 @@
 #include "app/DataPaths.h"
 #include "app/Form1.h"
 #include "app/Trim.h"
+#include "platform/Utf8.h"
 #include "posting/ErrorLog.h"
 #include "scheduler/ScheduleLine.h"
 
@@ -72,6 +73,7 @@ void Settle(ScanState& scan, std::int64_t second) {
 // earlier seconds whose lines are still waiting. Seconds are counted in real time; only their clock texts repeat or skip
 // when summer time begins or ends.
 void Form1::Timer1_Timer() {
+  WatchSchedule();
   // Log lines that could not be written before get another chance at every tick.
   posting::FlushErrorLog(*this);
 
@@ -145,18 +147,8 @@ void Form1::Timer1_Timer() {
   if (scan.schedulePath.empty()) scan.schedulePath = DataPath(desktop.window, kScheduleFile);
   scan.missedCount = 0;
   std::ptrdiff_t best = -1;
-  bool whole = files.OpenInput(scan.schedulePath);
-  while (whole) {
-    const auto atEnd = files.AtEnd();
-    if (!atEnd) whole = false;
-    if (!atEnd || *atEnd) break;
-    // A line that cannot be read ends the pass rather than being tried again and again.
-    if (!files.ReadLine(scan.line)) {
-      whole = false;
-      break;
-    }
-    if (scan.line.empty()) continue;
-    const auto fields = scheduler::SplitScheduleLine(scan.line);
+  const auto consider = [&](std::string_view line) {
+    const auto fields = scheduler::SplitScheduleLine(line);
     if (!scan.missedTexts.empty() &&
         std::binary_search(scan.missedTexts.begin(), scan.missedTexts.end(), fields.time, std::less<>()))
       RecordMissed(scan, fields.text, fields.link);
@@ -172,6 +164,33 @@ void Form1::Timer1_Timer() {
         scan.link.assign(fields.link);
       }
     }
+  };
+  // Most lines are passed over from their first bytes, undecoded; only those whose time may be
+  // one of the texts looked for are decoded and compared.
+  scan.filter.Clear();
+  for (std::size_t i = 0; i < scan.dueCount; ++i)
+    if (scan.due[i].known) scan.filter.Add(scan.due[i].text);
+  for (const auto& t : scan.missedTexts) scan.filter.Add(t);
+  bool whole = files.OpenInput(scan.schedulePath);
+  auto visit = [&](std::string_view bytes) {
+    if (bytes.empty() || !scan.filter.MayMatch(bytes)) return true;
+    scan.line.clear();
+    files.AppendDecoded(scan.line, bytes);
+    consider(scan.line);
+    return true;
+  };
+  // Handed on by reference: a std::function holding the lambda itself would allocate each pass.
+  const bool raw = whole && files.ReadRawLines(std::ref(visit));
+  while (whole && !raw) {
+    const auto atEnd = files.AtEnd();
+    if (!atEnd) whole = false;
+    if (!atEnd || *atEnd) break;
+    // A line that cannot be read ends the pass rather than being tried again and again.
+    if (!files.ReadLine(scan.line)) {
+      whole = false;
+      break;
+    }
+    if (!scan.line.empty()) consider(scan.line);
   }
   files.CloseAll();
 

@@ -278,3 +278,87 @@ e2e_bar_state() {
 }
 # Whether the status bar of window WID shows STATE (running or paused).
 e2e_bar_is() { [ "$(e2e_bar_state "$1")" = "$2" ]; }
+
+# The state the window manager keeps for window WID: Normal, Iconic, or Withdrawn (hidden).
+e2e_wm_state() {
+  local s
+  s=$(xprop -id "$1" WM_STATE 2>/dev/null | awk '/window state:/ {print $3}')
+  printf '%s\n' "${s:-Withdrawn}"
+}
+e2e_wm_state_is() { [ "$(e2e_wm_state "$1")" = "$2" ]; }
+e2e_map_state() { xwininfo -id "$1" | awk -F': ' '/Map State/ {print $2}'; }
+# Whether window WID is shown in its normal state, or hidden (withdrawn and unmapped).
+e2e_shown_normal() { [ "$(e2e_wm_state "$1")" = Normal ] && [ "$(e2e_map_state "$1")" = IsViewable ]; }
+e2e_hidden() { [ "$(e2e_wm_state "$1")" = Withdrawn ] && [ "$(e2e_map_state "$1")" = IsUnMapped ]; }
+
+# The program's icon inside trayer's panel: "WIDTH HEIGHT X Y" (absolute), nothing when absent.
+e2e_icon_geometry() {
+  xwininfo -root -tree | awk '
+    /"panel": \("panel" "trayer"\)/ { inpanel = 1; depth = match($0, /[^ ]/); next }
+    inpanel && match($0, /[^ ]/) <= depth { inpanel = 0 }
+    inpanel && /\("postclock" "postclock"\)/ {
+      for (i = 1; i <= NF; i++) {
+        if ($i ~ /^[0-9]+x[0-9]+[+-]/) { split($i, g, /[x+]/); w = g[1]; h = g[2] }
+        if ($i ~ /^\+-?[0-9]+\+-?[0-9]+$/) { split($i, a, /\+/); x = a[2]; y = a[3] }
+      }
+      print w, h, x, y; exit
+    }'
+}
+e2e_icon_present() { [ -n "$(e2e_icon_geometry)" ]; }
+e2e_icon_absent() { [ -z "$(e2e_icon_geometry)" ]; }
+
+# The window's caption, the title line the build was made with.
+e2e_title_line() {
+  local constants
+  constants="$(dirname "$E2E_BINARY")/generated/BuildConstants.h"
+  sed -n 's/.*kTitleLine\[\] = "\(.*\)";.*/\1/p' "$constants" 2>/dev/null
+}
+
+# Programs that record their arguments, each ended by a NUL, one file per run in E2E_RECORDS.
+E2E_RECORDS=""
+# Writes such a program to PATH; its records are of KIND.
+e2e_write_recorder() {
+  E2E_RECORDS=${E2E_RECORDS:-$E2E_TMP/records}
+  mkdir -p "$E2E_RECORDS" "$(dirname "$1")"
+  cat >"$1" <<SCRIPT
+#!/bin/sh
+printf '%s\\0' "\$@" > '$E2E_RECORDS/$2-'\$\$.part
+mv '$E2E_RECORDS/$2-'\$\$.part '$E2E_RECORDS/$2-'\$\$
+SCRIPT
+  chmod +x "$1"
+}
+# Waits for the first record of KIND and prints its arguments one a line; then removes it.
+e2e_take_record() {
+  local kind=$1 file
+  e2e_wait_for 10 eval "ls '$E2E_RECORDS' | grep -q '^$kind-[0-9]*\$'" || e2e_fail "$kind received nothing"
+  file=$(ls "$E2E_RECORDS" | grep "^$kind-[0-9]*\$" | head -n1)
+  tr '\0' '\n' <"$E2E_RECORDS/$file"
+  rm "$E2E_RECORDS/$file"
+}
+# Takes the first record of KIND: one argument, exactly EXPECTED.
+e2e_expect_args() {
+  local kind=$1 expected=$2 got count
+  got=$(e2e_take_record "$kind")
+  count=$(printf '%s\n' "$got" | grep -c '' || true)
+  [ "$count" -eq 1 ] || e2e_fail "$kind received $count arguments: $got"
+  [ "$got" = "$expected" ] || e2e_fail "$kind received '$got', expected '$expected'"
+}
+# The desktop's opener: xdg-open sends web addresses and HTML files to a recorder of KIND
+# "opener", chosen in the XDG default-application settings.
+e2e_recording_opener() {
+  e2e_write_recorder "$E2E_TMP/bin/opener" opener
+  mkdir -p "$XDG_DATA_HOME/applications"
+  cat >"$XDG_DATA_HOME/applications/recording-opener.desktop" <<EOT
+[Desktop Entry]
+Type=Application
+Name=Recording opener
+Exec=$E2E_TMP/bin/opener %u
+MimeType=x-scheme-handler/http;x-scheme-handler/https;text/html;
+EOT
+  cat >"$XDG_CONFIG_HOME/mimeapps.list" <<EOT
+[Default Applications]
+x-scheme-handler/http=recording-opener.desktop
+x-scheme-handler/https=recording-opener.desktop
+text/html=recording-opener.desktop
+EOT
+}

@@ -12,24 +12,8 @@ source "$(dirname "$0")/lib.sh"
 e2e_setup "${1:-}"
 command -v xdg-open >/dev/null || e2e_fail "xdg-open is missing (scripts/install-deps.sh --test)"
 
-# The browser: records the address, one a line.
-opened="$E2E_TMP/opened"
-: >"$opened"
-mkdir -p "$E2E_TMP/bin" "$XDG_DATA_HOME/applications"
-cat >"$E2E_TMP/bin/recorder" <<EOT
-#!/bin/sh
-printf '%s\n' "\$1" >>'$opened'
-EOT
-chmod +x "$E2E_TMP/bin/recorder"
-cat >"$XDG_DATA_HOME/applications/recorder.desktop" <<EOT
-[Desktop Entry]
-Type=Application
-Name=Recording browser
-Exec=$E2E_TMP/bin/recorder %u
-MimeType=x-scheme-handler/http;x-scheme-handler/https;
-EOT
-printf '[Default Applications]\nx-scheme-handler/http=recorder.desktop\nx-scheme-handler/https=recorder.desktop\n' \
-  >"$XDG_CONFIG_HOME/mimeapps.list"
+# The browser: a recorder, one record of the address it was given per post.
+e2e_recording_opener
 
 e2e_start_x 1280 800
 e2e_start_wm
@@ -47,10 +31,10 @@ click_button() {
 }
 pause() { click_button 376 52; }  # "| |"
 start() { click_button 408 52; }  # ">"
-times_opened() { grep -c -- "&text=$1&" "$opened" || true; }
+times_opened() { grep -la -- "&text=$1&" "$E2E_RECORDS"/opener-* 2>/dev/null | wc -l; }
 wait_opened() {
   e2e_wait_for "$2" eval "[ \"\$(times_opened '$1')\" -ge 1 ]" ||
-    e2e_fail "'$1' was not opened within $2 s; opened:$(printf '\n%s' "$(cat "$opened")")"
+    e2e_fail "'$1' was not opened within $2 s; opened:$(cat "$E2E_RECORDS"/opener-* 2>/dev/null | tr '\0' '\n')"
 }
 
 start

@@ -6,76 +6,54 @@ e2e_setup "$1"
 e2e_start_x
 e2e_start_wm
 
-# The window's state as the window manager keeps it: Normal, Iconic, or Withdrawn (hidden).
-wm_state() {
-  local s
-  s=$(xprop -id "$1" WM_STATE 2>/dev/null | awk '/window state:/ {print $3}')
-  printf '%s\n' "${s:-Withdrawn}"
-}
-state_is() { [ "$(wm_state "$1")" = "$2" ]; }
-map_state() { xwininfo -id "$1" | awk -F': ' '/Map State/ {print $2}'; }
-shown_normal() { state_is "$1" Normal && [ "$(map_state "$1")" = IsViewable ]; }
-hidden() { state_is "$1" Withdrawn && [ "$(map_state "$1")" = IsUnMapped ]; }
-
-# The program's icon inside trayer's panel: "WIDTH HEIGHT X Y" (absolute), nothing when absent.
-icon_geometry() {
-  xwininfo -root -tree | awk '
-    /"panel": \("panel" "trayer"\)/ { inpanel = 1; depth = match($0, /[^ ]/); next }
-    inpanel && match($0, /[^ ]/) <= depth { inpanel = 0 }
-    inpanel && /\("postclock" "postclock"\)/ {
-      for (i = 1; i <= NF; i++) {
-        if ($i ~ /^[0-9]+x[0-9]+[+-]/) { split($i, g, /[x+]/); w = g[1]; h = g[2] }
-        if ($i ~ /^\+-?[0-9]+\+-?[0-9]+$/) { split($i, a, /\+/); x = a[2]; y = a[3] }
-      }
-      print w, h, x, y; exit
-    }'
-}
-icon_present() { [ -n "$(icon_geometry)" ]; }
-icon_absent() { [ -z "$(icon_geometry)" ]; }
-
 # A real click on "&Traybar" (4440, 600 twips; 855 x 375) in the middle of the button.
-press_traybar() { xdotool mousemove --window "$1" 324 52 click 1; }
+# The window is brought forward first, as a user's click would find it: a click sent while the
+# window manager is still mapping it after a restore reaches nothing.
+press_traybar() {
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+  xdotool mousemove --window "$1" 324 52 click 1
+}
 
 click_icon() {
   local w h x y
-  read -r w h x y <<<"$(icon_geometry)"
+  read -r w h x y <<<"$(e2e_icon_geometry)"
   xdotool mousemove "$((x + w / 2))" "$((y + h / 2))" click "$1"
 }
 
 app=$(e2e_app_folder)
 e2e_start_app "$app"
 wid=$(e2e_wait_window "$E2E_APP_PID")
-e2e_wait_for 10 shown_normal "$wid" || e2e_fail "the window did not show normally"
+e2e_wait_for 10 e2e_shown_normal "$wid" || e2e_fail "the window did not show normally"
 
 e2e_log "no tray host: the window is minimised and stays reachable"
 press_traybar "$wid"
-e2e_wait_for 10 state_is "$wid" Iconic || e2e_fail "not minimised without a tray host: $(wm_state "$wid")"
+e2e_wait_for 10 e2e_wm_state_is "$wid" Iconic || e2e_fail "not minimised without a tray host: $(e2e_wm_state "$wid")"
 sleep 0.5
-state_is "$wid" Iconic || e2e_fail "hidden without a tray host: $(wm_state "$wid")"
+e2e_wm_state_is "$wid" Iconic || e2e_fail "hidden without a tray host: $(e2e_wm_state "$wid")"
 # What a taskbar does for a minimised window.
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
-e2e_wait_for 10 shown_normal "$wid" || e2e_fail "the minimised window could not be brought back"
+e2e_wait_for 10 e2e_shown_normal "$wid" || e2e_fail "the minimised window could not be brought back"
 
 e2e_start_tray
 for button in 1 3; do
   e2e_log "tray host: Traybar, then mouse button $button on the icon"
   press_traybar "$wid"
-  e2e_wait_for 10 hidden "$wid" || e2e_fail "the window is not hidden: $(wm_state "$wid"), $(map_state "$wid")"
-  e2e_wait_for 10 icon_present || e2e_fail "no icon in trayer's panel"
+  e2e_wait_for 10 e2e_hidden "$wid" || e2e_fail "the window is not hidden: $(e2e_wm_state "$wid"), $(e2e_map_state "$wid")"
+  e2e_wait_for 10 e2e_icon_present || e2e_fail "no icon in trayer's panel"
   click_icon "$button"
-  e2e_wait_for 10 shown_normal "$wid" || e2e_fail "button $button did not bring the window back: $(wm_state "$wid")"
-  e2e_wait_for 10 icon_absent || e2e_fail "the icon stayed after button $button"
+  e2e_wait_for 10 e2e_shown_normal "$wid" || e2e_fail "button $button did not bring the window back: $(e2e_wm_state "$wid")"
+  e2e_wait_for 10 e2e_icon_absent || e2e_fail "the icon stayed after button $button"
   xprop -id "$wid" _NET_WM_STATE | grep -q HIDDEN && e2e_fail "the window still counts as hidden"
 done
 
 e2e_log "a double click restores once and leaves the window shown"
 press_traybar "$wid"
-e2e_wait_for 10 icon_present || e2e_fail "no icon in trayer's panel"
-read -r w h x y <<<"$(icon_geometry)"
+e2e_wait_for 10 e2e_icon_present || e2e_fail "no icon in trayer's panel"
+read -r w h x y <<<"$(e2e_icon_geometry)"
 xdotool mousemove "$((x + w / 2))" "$((y + h / 2))" click --repeat 2 --delay 80 1
-e2e_wait_for 10 shown_normal "$wid" || e2e_fail "a double click did not bring the window back"
-e2e_wait_for 10 icon_absent || e2e_fail "the icon stayed after a double click"
+e2e_wait_for 10 e2e_shown_normal "$wid" || e2e_fail "a double click did not bring the window back"
+e2e_wait_for 10 e2e_icon_absent || e2e_fail "the icon stayed after a double click"
 sleep 1
-shown_normal "$wid" || e2e_fail "the window did not stay shown after a double click"
+e2e_shown_normal "$wid" || e2e_fail "the window did not stay shown after a double click"
 kill -0 "$E2E_APP_PID" || e2e_fail "the program ended"
 e2e_log "ok"

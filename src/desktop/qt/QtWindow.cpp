@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
@@ -19,6 +21,8 @@
 #include "BuildConstants.h"
 #include "app/Form1.h"
 #include "desktop/qt/AppIcon.h"
+#include "desktop/qt/QtColour.h"
+#include "desktop/qt/StatusBar.h"
 
 namespace postclock::qt {
 
@@ -26,8 +30,6 @@ namespace {
 
 using platform::kFrameHeight;
 using platform::kFrameWidth;
-
-QColor ToQColor(Colour c) { return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff); }
 
 QString ToQString(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -95,10 +97,18 @@ void QtWindow::Attach(Form1& form) {
     const auto it = std::find(list.begin(), list.end(), c);
     return it == list.end() ? nullptr : *it;
   };
+  statusBar_ = std::make_unique<StatusBar>(*this, form.Label1, form.Label2);
   for (Control* c : form.AllControls()) {
+    if (c == &form.Label2) {
+      c->SetObserver([this](Property p) { statusBar_->LightChanged(p); });
+      continue;
+    }
     auto m = std::make_unique<Mirror>();
     m->control = c;
-    if (Label* label = find(labels, c)) {
+    if (c == &form.Label1) {
+      // Painted by the status bar; the mirror keeps its name, place, visibility and tooltip.
+      m->widget = statusBar_->BarWidget();
+    } else if (Label* label = find(labels, c)) {
       auto* w = new QLabel(this);
       w->setTextFormat(Qt::PlainText);
       w->setAutoFillBackground(true);
@@ -130,7 +140,13 @@ void QtWindow::Attach(Form1& form) {
                        Property::ToolTip})
       MirrorProperty(*m, p);
     const Mirror* raw = m.get();
-    c->SetObserver([this, raw](Property p) { MirrorProperty(*raw, p); });
+    if (c == &form.Label1)
+      c->SetObserver([this, raw](Property p) {
+        MirrorProperty(*raw, p);
+        statusBar_->BarChanged(p);
+      });
+    else
+      c->SetObserver([this, raw](Property p) { MirrorProperty(*raw, p); });
     mirrors_.push_back(std::move(m));
   }
 
@@ -153,18 +169,14 @@ void QtWindow::Attach(Form1& form) {
   textColours(boxWidget(form.Text1), kNavy, nullptr);
   textColours(boxWidget(form.Text2), kGreen, nullptr);
 
-  // The moving light is drawn over the bar.
+  // Keyboard focus only for the form's tab chain, in its order; the rest take none, neither
+  // by Tab nor by a click.
   for (auto& m : mirrors_)
-    if (m->label == &form.Label2) m->widget->raise();
-
-  // Keyboard focus in the order of the tab indexes.
+    if (!m->control->TabStop()) m->widget->setFocusPolicy(Qt::NoFocus);
   std::vector<QWidget*> order;
-  std::vector<const Mirror*> sorted;
-  for (auto& m : mirrors_) sorted.push_back(m.get());
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const Mirror* a, const Mirror* b) { return a->control->TabIndex() < b->control->TabIndex(); });
-  for (const Mirror* m : sorted)
-    if (m->widget->focusPolicy() & Qt::TabFocus) order.push_back(m->widget);
+  for (Control* c : form.TabChain())
+    for (auto& m : mirrors_)
+      if (m->control == c) order.push_back(m->widget);
   for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 
   for (Timer* t : form.AllTimers()) tickDrivers_.push_back(std::make_unique<TickDriver>(*t));
@@ -285,6 +297,11 @@ void QtWindow::SetState(platform::WindowState state) {
   RaiseResize();
 }
 
+void QtWindow::Activate() {
+  raise();
+  activateWindow();
+}
+
 std::uint64_t QtWindow::NativeHandle() const { return static_cast<std::uint64_t>(winId()); }
 
 std::uint64_t QtWindow::IconHandle() const { return static_cast<std::uint64_t>(icon_.cacheKey()); }
@@ -335,6 +352,12 @@ bool QtWindow::event(QEvent* event) {
   return handled;
 }
 
+void QtWindow::paintEvent(QPaintEvent* event) {
+  if (!statusBar_) return;
+  QPainter painter(this);
+  statusBar_->PaintOverWindow(painter, event->rect());
+}
+
 void QtWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   // Sizes the window system imposes; the ones the program makes raise the event themselves.
@@ -360,6 +383,7 @@ void QtWindow::mouseMoveEvent(QMouseEvent* event) {
 void QtWindow::closeEvent(QCloseEvent* event) {
   // Closing the window ends the program, whether or not a tray icon is there.
   event->accept();
+  if (form_) form_->Form_Unload();
   QCoreApplication::quit();
 }
 

@@ -19,6 +19,8 @@ namespace postclock::qt {
 // The program's window on a Qt desktop. It mirrors the form's controls into widgets, drives the
 // form's timers, and hands clicks, resizes, state changes and mouse moves to the form's
 // procedures. It keeps no state of the program's own.
+class StatusBar;
+
 class QtWindow : public QWidget, public platform::Window {
  public:
   QtWindow();
@@ -37,6 +39,7 @@ class QtWindow : public QWidget, public platform::Window {
   bool IsVisible() const override { return isVisible(); }
   void Hide() override { hide(); }
   void Show() override;
+  void Activate() override;
   std::uint64_t NativeHandle() const override;
   std::uint64_t IconHandle() const override;
   float TwipsPerPixelX() const override;
@@ -49,6 +52,7 @@ class QtWindow : public QWidget, public platform::Window {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool event(QEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -67,6 +71,7 @@ class QtWindow : public QWidget, public platform::Window {
   std::string applicationFolder_;
   std::vector<std::unique_ptr<Mirror>> mirrors_;
   std::vector<std::unique_ptr<TickDriver>> tickDrivers_;
+  std::unique_ptr<StatusBar> statusBar_;
   platform::WindowState lastState_ = platform::WindowState::Normal;
   int ownChanges_ = 0;  // size or state changes of our own in progress
   bool shown_ = false;

@@ -2,24 +2,44 @@
 #include <QSocketNotifier>
 #include <memory>
 
+#include "app/DataPaths.h"
 #include "app/Form1.h"
+#include "cli/CommandLine.h"
+#include "desktop/qt/EndSignals.h"
 #include "desktop/qt/QtNotifyArea.h"
 #include "desktop/qt/QtWindow.h"
+#include "desktop/qt/SingleInstance.h"
 #include "platform/Desktop.h"
 #include "platform/posix/PosixClock.h"
 #include "platform/posix/PosixShell.h"
 #include "platform/posix/PosixTextFiles.h"
 #include "platform/posix/StderrDiagnostics.h"
 #include "platform/x11/XdoKeyboard.h"
-#include "posting/ErrorLog.h"
 
 using namespace postclock;
 
 int main(int argc, char** argv) {
+  // Options are handled before the toolkit starts, so that they need no display.
+  if (const auto status = cli::RunCommandLine(argc, argv)) return *status;
+
+  // The light repaints a few hundred pixels 64 times a second. Through shared memory each
+  // repaint also brings back an event that wakes Qt's X reader thread; over the socket the
+  // pixels cost less than that wake-up.
+  qputenv("QT_XCB_NO_MITSHM", "1");
   // Also sets the C locale from the environment, which the clock's time format comes from.
   QApplication app(argc, argv);
 
   qt::QtWindow window;
+  // One scheduler per data folder: a later start brings the running copy's window forward and
+  // ends here, before it has a window of its own.
+  qt::SingleInstance instance(DataPath(window, kDataFolder));
+  switch (instance.Claim()) {
+    case qt::SingleInstance::Outcome::Forwarded: return 0;
+    case qt::SingleInstance::Outcome::NoAnswer: return 1;
+    case qt::SingleInstance::Outcome::Run:
+    case qt::SingleInstance::Outcome::Unguarded: break;
+  }
+
   posix::PosixClock clock;
   posix::PosixTextFiles files;
   posix::PosixShell shell;
@@ -40,9 +60,12 @@ int main(int argc, char** argv) {
   notifyArea.SendMessagesTo(form, window);
   window.Attach(form);
   form.Form_Load();
+  instance.OnOtherStart([&form] { form.BringForward(); });
+  // A signal closes the window, which unloads the form and ends the event loop.
+  qt::EndSignals endSignals([&window] { window.close(); });
   // The first show raises the first resize event, which gives the window its size.
   window.show();
-  const int status = app.exec();
-  posting::FinishErrorLog(form);
-  return status;
+  // Closing the window, by hand or by a signal, unloads the form (Form_Unload), which gives
+  // the log its last try before the loop ends.
+  return app.exec();
 }

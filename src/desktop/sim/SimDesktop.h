@@ -59,6 +59,9 @@ class SimDesktop : public platform::Window,
   bool IsVisible() const override { return visible_; }
   void Hide() override { visible_ = false; }
   void Show() override { visible_ = true; }
+  // Counts the requests that reached a shown window; a hidden one cannot come to the front.
+  void Activate() override { activations += visible_ ? 1 : 0; }
+  int activations = 0;
   std::uint64_t NativeHandle() const override { return kWindowHandle; }
   std::uint64_t IconHandle() const override { return kIconHandle; }
   float TwipsPerPixelX() const override { return twipsPerPixel; }

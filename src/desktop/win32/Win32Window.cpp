@@ -152,12 +152,12 @@ void Win32Window::Attach(Form1& form) {
     } else if (TextBox* box = find(boxes, c)) {
       cls = L"EDIT";
       // The program alone writes its boxes; a user may still select and copy their text.
-      style |= ES_AUTOHSCROLL | ES_READONLY | WS_BORDER;
+      style |= ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | (c->TabStop() ? WS_TABSTOP : 0);
       if (box == &form.Text3) style |= ES_CENTER;
       m->textBox = box;
     } else if (Button* button = find(buttons, c)) {
       cls = L"BUTTON";
-      style |= BS_PUSHBUTTON | WS_TABSTOP;
+      style |= BS_PUSHBUTTON | (c->TabStop() ? WS_TABSTOP : 0);
       text = Wide(button->Caption());
       m->button = button;
       m->strip = std::find(strip.begin(), strip.end(), button) != strip.end();
@@ -334,6 +334,11 @@ void Win32Window::Show() {
   SetForegroundWindow(hwnd_);
 }
 
+void Win32Window::Activate() {
+  BringWindowToTop(hwnd_);
+  SetForegroundWindow(hwnd_);
+}
+
 std::uint64_t Win32Window::NativeHandle() const { return reinterpret_cast<std::uintptr_t>(hwnd_); }
 
 std::uint64_t Win32Window::IconHandle() const { return reinterpret_cast<std::uintptr_t>(smallIcon_); }
@@ -449,9 +454,12 @@ LRESULT Win32Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CLOSE:
       // Closing the window ends the program, whether or not a tray icon is there.
+      if (form_) form_->Form_Unload();
       DestroyWindow(hwnd_);
       return 0;
     case WM_DESTROY:
+      // Also reached without WM_CLOSE (the session ends); a second unload does nothing more.
+      if (form_) form_->Form_Unload();
       // The form is still there while the message loop runs; let go of it before it goes.
       timers_.clear();
       for (auto& m : mirrors_) m->control->SetObserver(nullptr);

@@ -42,6 +42,7 @@ class Win32Window : public platform::Window {
   bool IsVisible() const override;
   void Hide() override;
   void Show() override;
+  void Activate() override;
   std::uint64_t NativeHandle() const override;
   std::uint64_t IconHandle() const override;
   float TwipsPerPixelX() const override;

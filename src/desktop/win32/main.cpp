@@ -9,7 +9,6 @@
 #include "platform/win32/Win32NotifyArea.h"
 #include "platform/win32/Win32Shell.h"
 #include "platform/win32/Win32TextFiles.h"
-#include "posting/ErrorLog.h"
 
 using namespace postclock;
 
@@ -34,6 +33,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
-  posting::FinishErrorLog(form);
+  // Closing the window unloaded the form, which gave the log its last try.
   return static_cast<int>(msg.wParam);
 }

@@ -34,6 +34,8 @@ class PosixTextFiles : public platform::DecodingTextFiles {
   // Closes while file_ still exists.
   ~PosixTextFiles() override { CloseAll(); }
 
+  std::optional<Stamp> StampOf(const std::string& path) const override;
+
  private:
   PosixByteFile file_;
 };

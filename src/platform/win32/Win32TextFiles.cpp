@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <array>
+#include <cstdint>
 
 #include "platform/win32/Wide.h"
 
@@ -101,6 +102,35 @@ char32_t AnsiByte(unsigned char b) {
     return t;
   }();
   return table[b];
+}
+
+namespace {
+
+std::int64_t Nanoseconds(const FILETIME& t) {
+  return static_cast<std::int64_t>((std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime) * 100;
+}
+
+}  // namespace
+
+// Windows keeps no status-change time; the creation time stands in, so that a file replaced by
+// another of the same size and modification time still tells apart.
+std::optional<platform::TextFiles::Stamp> Win32TextFiles::StampOf(const std::string& path) const {
+  // No access asked for: the attributes only, whoever has the file open.
+  WideInto(stampPath_, path);
+  HANDLE h = CreateFileW(stampPath_.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool got = GetFileInformationByHandle(h, &info) != 0;
+  CloseHandle(h);
+  if (!got) return std::nullopt;
+  Stamp stamp;
+  stamp.device = info.dwVolumeSerialNumber;
+  stamp.inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  stamp.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+  stamp.modifiedNs = Nanoseconds(info.ftLastWriteTime);
+  stamp.changedNs = Nanoseconds(info.ftCreationTime);
+  return stamp;
 }
 
 }  // namespace postclock::win32

@@ -37,8 +37,12 @@ class Win32TextFiles : public platform::DecodingTextFiles {
   // Closes while file_ still exists.
   ~Win32TextFiles() override { CloseAll(); }
 
+  std::optional<Stamp> StampOf(const std::string& path) const override;
+
  private:
   Win32ByteFile file_;
+  // The scanner asks for the schedule's stamp every second: the path's buffer is kept.
+  mutable std::wstring stampPath_;
 };
 
 }  // namespace postclock::win32

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The real program in Xvfb under openbox, as a user runs it: start-up time to the mapped window,
+# then DURATION seconds (default 60) running with a 1,000-line schedule that holds no due post,
+# the light sweeping, then DURATION seconds paused. Prints the program's CPU, the X server's and
+# the program's resident memory, each beside its target.
+# Usage: bench/program.sh PATH_TO_postclock PATH_TO_postclock_startup_probe
+# CPU is read from /proc: utime+stime (10 ms ticks) and the scheduler's run time of every
+# thread (/proc/PID/task/*/schedstat, in ns), over the same window.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tests/e2e/lib.sh"
+probe=$(realpath "${2:?usage: $0 PATH_TO_postclock PATH_TO_postclock_startup_probe}")
+e2e_setup "$(realpath "$1")"
+duration=${DURATION:-60}
+hz=$(getconf CLK_TCK)
+
+# utime+stime of PID in clock ticks.
+cpu_ticks() {
+  local stat
+  stat=$(cat "/proc/$1/stat")
+  stat=${stat##*) }
+  awk '{print $12 + $13}' <<<"$stat"
+}
+# Time on a CPU of every thread of PID, in ns.
+run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f\n", s}'; }
+rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
+now_ns() { date +%s%N; }
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+
+# Prints "PROGRAM% X% (ticks: PROGRAM% X%)" over DURATION seconds for processes APP and X.
+measure() {
+  local app=$1 x=$2 t0 a0 x0 an0 xn0 t1 a1 x1 an1 xn1
+  t0=$(now_ns) a0=$(cpu_ticks "$app") x0=$(cpu_ticks "$x") an0=$(run_ns "$app") xn0=$(run_ns "$x")
+  sleep "$duration"
+  t1=$(now_ns) a1=$(cpu_ticks "$app") x1=$(cpu_ticks "$x") an1=$(run_ns "$app") xn1=$(run_ns "$x")
+  awk -v t="$((t1 - t0))" -v an="$((an1 - an0))" -v xn="$((xn1 - xn0))" -v at="$((a1 - a0))" \
+    -v xt="$((x1 - x0))" -v hz="$hz" 'BEGIN {
+      printf "%.3f %.3f %.3f %.3f\n", 100 * an / t, 100 * xn / t, 100 * at / hz * 1e9 / t, 100 * xt / hz * 1e9 / t }'
+}
+
+verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t ? "met" : "MISSED") }'; }
+
+e2e_start_x 1280 800
+xpid=${E2E_PIDS[0]}
+e2e_start_wm
+app=$(e2e_app_folder)
+# Times of the clock's form that never come (hours 24 to 29): every tick reads the whole file.
+awk 'BEGIN { for (i = 0; i < 1000; i++)
+  printf "%d:%02d:%02d --- Post number %d, a sentence of an ordinary length for a post #tag --- https://example.test/a/%d\r\n",
+         24 + int(i / 3600) % 6, int(i / 60) % 60, i % 60, i, i }' >"$app/Data/Scheduled.db"
+
+# Start-up: five starts, the program ended after each but the last.
+starts=()
+for i in 1 2 3 4 5; do
+  read -r pid ms < <("$probe" "$app/postclock")
+  e2e_track "$pid"
+  starts+=("$ms")
+  if [ "$i" -lt 5 ]; then
+    kill -TERM "$pid"
+    e2e_wait_for 10 eval "! e2e_running $pid" || e2e_fail "postclock $pid did not end"
+    e2e_untrack "$pid"
+  fi
+done
+E2E_APP_PID=$pid
+startup_median=$(printf '%s\n' "${starts[@]}" | sort -n | sed -n 3p)
+wid=$(e2e_wait_window "$E2E_APP_PID")
+sleep 2
+rss_start=$(rss_kb "$E2E_APP_PID")
+
+# Start (Command2, ">"); the pointer then leaves the window so that no button is hovered.
+xdotool mousemove --window "$wid" 408 52 click 1
+xdotool mousemove 1270 790
+e2e_wait_for 5 e2e_bar_is "$wid" running || e2e_fail "the bar does not show running"
+sleep 2
+load_running=$(load)
+read -r run_app run_x run_app_t run_x_t < <(measure "$E2E_APP_PID" "$xpid")
+rss_running=$(rss_kb "$E2E_APP_PID")
+e2e_bar_is "$wid" running || e2e_fail "the bar stopped showing running"
+
+# Pause (Command3, "| |").
+xdotool mousemove --window "$wid" 376 52 click 1
+xdotool mousemove 1270 790
+e2e_wait_for 5 e2e_bar_is "$wid" paused || e2e_fail "the bar does not show paused"
+sleep 2
+load_paused=$(load)
+read -r pause_app pause_x pause_app_t pause_x_t < <(measure "$E2E_APP_PID" "$xpid")
+rss_end=$(rss_kb "$E2E_APP_PID")
+
+printf '\nThe program in Xvfb, %s s per state; CPU in %% of one core (schedstat; utime+stime in brackets)\n' "$duration"
+printf '%-44s %18s  %-10s %s\n' "figure" "value" "target" "verdict"
+printf '%-44s %18s  %-10s %s\n' "start-up to mapped window (median of 5)" "${startup_median} ms" "<= 250 ms" \
+  "$(verdict "$startup_median" 250)"
+printf '%-44s %18s\n' "  the five starts" "$(printf '%s ' "${starts[@]}")ms"
+printf '%-44s %18s  %-10s %s\n' "running: program" "$run_app (${run_app_t})" "<= 0.5" "$(verdict "$run_app" 0.5)"
+printf '%-44s %18s  %-10s %s\n' "running: X server" "$run_x (${run_x_t})" "<= 0.3" "$(verdict "$run_x" 0.3)"
+printf '%-44s %18s  %-10s %s\n' "paused: program" "$pause_app (${pause_app_t})" "<= 0.05" "$(verdict "$pause_app" 0.05)"
+printf '%-44s %18s  %-10s %s\n' "paused: X server" "$pause_x (${pause_x_t})" "-" ""
+printf '%-44s %18s  %-10s %s\n' "resident memory: started / running / end" "$rss_start / $rss_running / $rss_end kB" \
+  "<= 32768" "$(verdict "$rss_end" 32768)"
+printf 'load average: %s while running, %s while paused; %s\n' "$load_running" "$load_paused" "$(nproc) CPUs"

@@ -1,0 +1,57 @@
+#include "scheduler/TimeFieldFilter.h"
+
+#include "scheduler/ScheduleLine.h"
+
+namespace postclock::scheduler {
+
+void TimeFieldFilter::Clear() {
+  any_ = everything_ = false;
+  lengthCount_ = 0;
+  bits_.fill(0);
+}
+
+std::uint32_t TimeFieldFilter::Hash(const char* p, std::size_t n) {
+  std::uint32_t h = 2166136261u;
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 16777619u;
+  return h;
+}
+
+bool TimeFieldFilter::Add(std::string_view text) {
+  any_ = true;
+  bool plain = !text.empty() && text.find(kFieldSeparator) == std::string_view::npos && text.front() != ' ' &&
+               text.back() != ' ';
+  for (char c : text) plain = plain && static_cast<unsigned char>(c) < 0x80;
+  std::size_t i = 0;
+  while (i < lengthCount_ && lengths_[i] != text.size()) ++i;
+  if (plain && i == lengthCount_) {
+    if (lengthCount_ == kMaxLengths)
+      plain = false;
+    else
+      lengths_[lengthCount_++] = text.size();
+  }
+  if (!plain) {
+    everything_ = true;
+    return false;
+  }
+  const std::uint32_t h = Hash(text.data(), text.size()) % kBits;
+  bits_[h / 64] |= std::uint64_t{1} << (h % 64);
+  return true;
+}
+
+bool TimeFieldFilter::MayMatch(std::string_view line) const {
+  if (everything_) return true;
+  if (!any_) return false;
+  std::size_t start = 0;
+  while (start < line.size() && line[start] == ' ') ++start;
+  for (std::size_t k = 0; k < lengthCount_; ++k) {
+    const std::size_t n = lengths_[k];
+    if (line.size() - start < n) continue;
+    // The field ends right after the text: at the end, at a space or at a separator.
+    if (start + n < line.size() && line[start + n] != ' ' && line[start + n] != '-') continue;
+    const std::uint32_t h = Hash(line.data() + start, n) % kBits;
+    if (bits_[h / 64] & (std::uint64_t{1} << (h % 64))) return true;
+  }
+  return false;
+}
+
+}  // namespace postclock::scheduler

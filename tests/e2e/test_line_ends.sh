@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# A schedule saved as Linux editors save it, with a UTF-8 byte-order mark and line feeds alone,
+# holding three posts one second apart: the real program opens all three, in order, and no
+# address holds a line feed or the mark. The desktop's opener is a recording handler.
+# Usage: test_line_ends.sh PATH_TO_postclock
+source "$(dirname "$0")/lib.sh"
+e2e_setup "${1:-}"
+command -v xdg-open >/dev/null || e2e_fail "xdg-open is missing (scripts/install-deps.sh --test)"
+
+# The opener appends each address it receives, ended by a NUL, to one record.
+opened="$E2E_TMP/opened"
+: >"$opened"
+mkdir -p "$E2E_TMP/bin" "$XDG_DATA_HOME/applications"
+cat >"$E2E_TMP/bin/opener" <<EOT
+#!/bin/sh
+printf '%s\\0' "\$@" >>'$opened'
+EOT
+chmod +x "$E2E_TMP/bin/opener"
+cat >"$XDG_DATA_HOME/applications/recording-opener.desktop" <<EOT
+[Desktop Entry]
+Type=Application
+Name=Recording opener
+Exec=$E2E_TMP/bin/opener %u
+MimeType=x-scheme-handler/http;x-scheme-handler/https;
+EOT
+cat >"$XDG_CONFIG_HOME/mimeapps.list" <<EOT
+[Default Applications]
+x-scheme-handler/http=recording-opener.desktop
+x-scheme-handler/https=recording-opener.desktop
+EOT
+
+e2e_start_x
+e2e_start_wm
+app=$(e2e_app_folder)
+# Url.ini too with the mark and line feeds alone.
+printf '\xEF\xBB\xBFhttp://127.0.0.1:9/compose?url=\n&via=\n' >"$app/Data/Url.ini"
+e2e_start_app "$app"
+wid=$(e2e_wait_window "$E2E_APP_PID")
+
+# Start: ">" (Command2: 5880,600 twips, 495 x 375).
+xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+e2e_wait_for 5 e2e_bar_is "$wid" paused || e2e_fail "status bar at start: $(e2e_bar_state "$wid")"
+xdotool mousemove --window "$wid" 408 52 click 1
+e2e_wait_for 5 e2e_bar_is "$wid" running || e2e_fail "status bar after the click on '>': $(e2e_bar_state "$wid")"
+
+base=$(($(date +%s) + 2))
+at() { date -d "@$((base + $1))" +%T; }
+{
+  printf '\xEF\xBB\xBF'
+  printf '%s --- First post --- http://example.test/1\n' "$(at 1)"
+  printf '%s --- Second post --- http://example.test/2\n' "$(at 2)"
+  printf '%s --- Third post --- http://example.test/3\n' "$(at 3)"
+} >"$app/Data/Scheduled.db.new"
+mv "$app/Data/Scheduled.db.new" "$app/Data/Scheduled.db"
+
+# The first goes out at its second; each later one once the one before it is done (about 11 s).
+count() { tr -cd '\0' <"$opened" | wc -c; }
+e2e_wait_for 50 eval '[ "$(count)" -ge 3 ]' || e2e_fail "$(count) of 3 posts opened: $(tr '\0' '\n' <"$opened")"
+sleep 2
+[ "$(count)" -eq 3 ] || e2e_fail "$(count) addresses opened, expected 3: $(tr '\0' '\n' <"$opened")"
+
+expected=(First%20post Second%20post Third%20post)
+i=0
+while IFS= read -r -d '' address; do
+  case $address in
+    *$'\n'* | *$'\r'* | *%0A* | *%0D* | *%EF%BB%BF* | *$'\xEF\xBB\xBF'*)
+      e2e_fail "address $((i + 1)) holds a line end or the mark: $address" ;;
+  esac
+  want="http://127.0.0.1:9/compose?url=http%3A%2F%2Fexample.test%2F$((i + 1))&text=${expected[i]}&via=http%3A%2F%2Fexample.test%2F$((i + 1))"
+  [ "$address" = "$want" ] || e2e_fail "address $((i + 1)): '$address', expected '$want'"
+  e2e_log "opened: $address"
+  i=$((i + 1))
+done <"$opened"
+[ "$i" -eq 3 ] || e2e_fail "read $i addresses"

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# One scheduler per data folder. A later start from the same folder brings the running copy's
+# window forward, out of the tray or the taskbar, and ends by itself with status 0; two started
+# at once leave one; a copy killed outright leaves its lock and socket behind, and the next start
+# takes them over; a data folder where no lock can be made still runs, says so, and is guarded
+# all the same.
+# Usage: test_single_copy.sh PATH_TO_postclock
+source "$(dirname "$0")/lib.sh"
+e2e_setup "${1:-}"
+title=$(e2e_title_line)
+[ -n "$title" ] || e2e_fail "no title line in the build's generated constants"
+
+e2e_start_x
+e2e_start_wm
+e2e_start_tray
+app=$(e2e_app_folder)
+
+# The visible windows named with the title line, one id a line.
+titled_windows() {
+  local id
+  for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+    [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$title" ] && echo "$id"
+  done
+  return 0
+}
+one_window() { [ "$(titled_windows | grep -c .)" -eq 1 ] && [ "$(titled_windows)" = "$1" ]; }
+active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+
+# Starts the program of FOLDER once more and waits for it to end by itself with status 0.
+start_again() {
+  local folder=$1 label=$2 pid log="$E2E_TMP/again.$2.log"
+  "$folder/postclock" >"$log" 2>&1 &
+  pid=$!
+  e2e_track "$pid"
+  e2e_wait_exit "$pid" 15 || e2e_fail "$label: the later copy still runs after 15 s"
+  [ "$E2E_EXIT_STATUS" -eq 0 ] || e2e_fail "$label: the later copy ended with status $E2E_EXIT_STATUS: $(cat "$log")"
+  e2e_log "$label: the later copy ended with status 0"
+}
+
+# Another window in front, as a user's other work is.
+xmessage -geometry +0+300 'other work' >/dev/null 2>&1 &
+e2e_track $!
+other=""
+e2e_wait_for 10 eval 'other=$(xdotool search --onlyvisible --class xmessage 2>/dev/null | head -n1); [ -n "$other" ]' ||
+  e2e_fail "xmessage showed no window"
+put_other_in_front() {
+  xdotool windowactivate --sync "$other" >/dev/null 2>&1 || true
+  e2e_wait_for 5 active_is "$other" || e2e_fail "the other window did not come forward"
+}
+
+e2e_start_app "$app"
+first=$E2E_APP_PID
+wid=$(e2e_wait_window "$first")
+e2e_wait_for 10 e2e_shown_normal "$wid" || e2e_fail "the window did not show normally"
+[ -e "$app/Data/.postclock.lock" ] || e2e_fail "no lock file in the data folder"
+
+e2e_log "shown behind another window"
+put_other_in_front
+start_again "$app" behind
+e2e_wait_for 5 active_is "$wid" || e2e_fail "the window did not come forward; active: $(xdotool getactivewindow)"
+one_window "$wid" || e2e_fail "windows named with the title line: $(titled_windows | tr '\n' ' ')"
+
+e2e_log "in the tray"
+xdotool mousemove --window "$wid" 324 52 click 1  # "&Traybar"
+e2e_wait_for 10 e2e_hidden "$wid" || e2e_fail "Traybar did not hide the window"
+e2e_wait_for 10 e2e_icon_present || e2e_fail "no icon in trayer's panel"
+start_again "$app" tray
+e2e_wait_for 10 e2e_shown_normal "$wid" || e2e_fail "the window stayed in the tray: $(e2e_wm_state "$wid")"
+e2e_wait_for 10 e2e_icon_absent || e2e_fail "the icon stayed in the tray"
+xprop -id "$wid" _NET_WM_STATE | grep -q HIDDEN && e2e_fail "the window still counts as hidden"
+e2e_wait_for 5 active_is "$wid" || e2e_fail "the window out of the tray is not in front"
+one_window "$wid" || e2e_fail "windows named with the title line: $(titled_windows | tr '\n' ' ')"
+
+e2e_log "minimised by the window manager"
+xdotool windowminimize --sync "$wid"
+e2e_wait_for 10 e2e_wm_state_is "$wid" Iconic || e2e_fail "the window did not minimise"
+start_again "$app" minimised
+e2e_wait_for 10 e2e_shown_normal "$wid" || e2e_fail "the window stayed minimised: $(e2e_wm_state "$wid")"
+e2e_running "$first" || e2e_fail "the first copy ended"
+
+e2e_log "closed: the lock goes with the copy"
+e2e_close_window "$wid"
+e2e_wait_exit "$first" 10 || e2e_fail "the program still runs after its window was closed"
+[ "$E2E_EXIT_STATUS" -eq 0 ] || e2e_fail "the first copy ended with status $E2E_EXIT_STATUS"
+[ -e "$app/Data/.postclock.lock" ] && e2e_fail "the lock file stayed after a close"
+
+e2e_log "two started at once"
+"$app/postclock" >"$E2E_TMP/race.a.log" 2>&1 &
+a=$!
+e2e_track "$a"
+"$app/postclock" >"$E2E_TMP/race.b.log" 2>&1 &
+b=$!
+e2e_track "$b"
+e2e_wait_for 15 eval '! e2e_running "$a" || ! e2e_running "$b"' || e2e_fail "both copies of a race still run"
+if e2e_running "$a"; then survivor=$a ended=$b; else survivor=$b ended=$a; fi
+e2e_wait_exit "$ended" 1 || e2e_fail "the copy that lost the race did not end"
+[ "$E2E_EXIT_STATUS" -eq 0 ] || e2e_fail "the copy that lost the race ended with status $E2E_EXIT_STATUS"
+wid=$(e2e_wait_window "$survivor")
+e2e_wait_for 5 one_window "$wid" || e2e_fail "windows named with the title line: $(titled_windows | tr '\n' ' ')"
+sleep 1
+e2e_running "$survivor" || e2e_fail "the copy that won the race ended"
+
+e2e_log "killed outright: the next start takes the lock and the socket over"
+kill -KILL "$survivor"
+wait "$survivor" 2>/dev/null || true
+e2e_untrack "$survivor"
+[ -e "$app/Data/.postclock.lock" ] || e2e_fail "a killed copy left no lock behind, so nothing is tested"
+socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s -name 'postclock-*' | head -n1)
+[ -n "$socket" ] || e2e_fail "a killed copy left no socket behind, so nothing is tested"
+e2e_start_app "$app"
+heir=$E2E_APP_PID
+wid=$(e2e_wait_window "$heir")
+start_again "$app" "after a crash"
+e2e_wait_for 5 one_window "$wid" || e2e_fail "windows named with the title line: $(titled_windows | tr '\n' ' ')"
+e2e_running "$heir" || e2e_fail "the copy that took over ended"
+kill -TERM "$heir"
+e2e_wait_exit "$heir" 10 || e2e_fail "the copy that took over did not end on SIGTERM"
+
+e2e_log "no lock can be made in the data folder"
+bare=$(e2e_app_folder)
+rm -rf "$bare/Data"
+e2e_start_app "$bare"
+wid=$(e2e_wait_window "$E2E_APP_PID")
+grep -q "cannot make the lock file $bare/Data/.postclock.lock" "$E2E_APP_LOG" ||
+  e2e_fail "nothing said about the lock: $(cat "$E2E_APP_LOG")"
+start_again "$bare" "without a data folder"
+e2e_wait_for 5 one_window "$wid" || e2e_fail "windows named with the title line: $(titled_windows | tr '\n' ' ')"
+e2e_log "ok"

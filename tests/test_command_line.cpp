@@ -1,0 +1,157 @@
+// postclock --check, --help, --version and wrong options: output and exit status.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SimFixture.h"
+#include "cli/CommandLine.h"
+
+namespace postclock::testing {
+namespace {
+
+class CommandLineTest : public SimFixture {
+ protected:
+  struct Result {
+    std::optional<int> status;
+    std::string out, err;
+  };
+  Result Run(const std::vector<std::string>& args) {
+    cli::Services services{*sim, files, folder.string()};
+    std::ostringstream out, err;
+    const auto status = cli::RunCommandLine(args, services, out, err);
+    return {status, out.str(), err.str()};
+  }
+  void WriteGoodUrlIni() { WriteData("Url.ini", "https://s.example/c?u=\r\n&via=pc\r\n"); }
+};
+
+TEST_F(CommandLineTest, NoOptionsStartTheWindow) {
+  const auto r = Run({});
+  EXPECT_FALSE(r.status.has_value());
+  EXPECT_EQ(r.out + r.err, "");
+}
+
+TEST_F(CommandLineTest, HelpVersionAndWrongUse) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* outStart;
+    const char* errStart;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "usage: postclock [--check [FILE] | --help | --version]\n", ""},
+      {{"-h"}, 0, "usage: postclock", ""},
+      {{"--version"}, 0, "postclock 1.", ""},
+      {{"--bogus"}, 2, "", "postclock: unknown option '--bogus'\nusage: postclock [--check"},
+      {{"-platform", "xcb"}, 2, "", "postclock: unknown option '-platform'\nusage:"},
+      {{"Scheduled.db"}, 2, "", "postclock: unexpected argument 'Scheduled.db'\nusage:"},
+      {{"--check", "a", "b"}, 2, "", "postclock: --check takes one file at most\nusage:"},
+      {{"--version", "x"}, 2, "", "postclock: --version takes no argument\nusage:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const auto r = Run(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_TRUE(r.out.starts_with(c.outStart)) << r.out;
+    EXPECT_TRUE(r.err.starts_with(c.errStart)) << r.err;
+    if (*c.outStart == '\0') {
+      EXPECT_EQ(r.out, "");
+    }
+    if (*c.errStart == '\0') {
+      EXPECT_EQ(r.err, "");
+    }
+  }
+}
+
+TEST_F(CommandLineTest, CheckNamesEachBadLineOfTheProgramsSchedule) {
+  WriteGoodUrlIni();
+  WriteData("Scheduled.db", "12:00:05 --- Good --- http://l\r\n"
+                            "9:05:00 --- Wrong time --- http://l\r\n"
+                            "13:00:00 --- " + std::string(141, 'x') + " --- http://l\r\n"
+                            "13:00:01 --- Also good --- http://l\r\n");
+  const auto r = Run({"--check"});
+  const std::string path = DataPath("Scheduled.db");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, path + ":2: time \"9:05:00\" never matches: the clock shows times like 12:00:00\n" + path +
+                       ":3: text of 141 characters, over 140: it is logged in Errors.db, not posted\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CommandLineTest, CleanScheduleExitsZeroQuietly) {
+  WriteGoodUrlIni();
+  WriteData("Scheduled.db", "12:00:05 --- Good --- http://l\n");
+  const auto r = Run({"--check", DataPath("Scheduled.db")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out + r.err, "");
+}
+
+TEST_F(CommandLineTest, UnreadableScheduleExitsTwo) {
+  WriteGoodUrlIni();
+  for (const std::string& path : {DataPath("missing.db"), DataPath("")}) {
+    const auto r = Run({"--check", path});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.starts_with(path + ": cannot be read: ")) << r.err;
+  }
+  const auto r = Run({"--check"});
+  EXPECT_EQ(r.status, 2) << "the program's own schedule is missing";
+}
+
+// The Url.ini beside a schedule given by name is the one its posts go out with; without one
+// there, the program's own.
+TEST_F(CommandLineTest, UrlIniBesideTheFileOrTheProgramsOwn) {
+  const auto other = folder / "other";
+  std::filesystem::create_directories(other);
+  const std::string schedule = (other / "Scheduled.db").string();
+  std::ofstream(schedule, std::ios::binary) << "12:00:05 --- Good --- http://l\n";
+
+  auto r = Run({"--check", schedule});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, DataPath("Url.ini") + ": cannot be read: every post opens without the service's address\n");
+
+  WriteGoodUrlIni();
+  EXPECT_EQ(Run({"--check", schedule}).status, 0);
+
+  std::ofstream((other / "Url.ini").string(), std::ios::binary) << "https://s.example/c?u=\n";
+  r = Run({"--check", schedule});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, (other / "Url.ini").string() +
+                       ": the second address part is missing: every post opens without the service's address\n");
+}
+
+TEST_F(CommandLineTest, UrlIniProblems) {
+  WriteData("Scheduled.db", "12:00:05 --- Good --- http://l\n");
+  struct Case {
+    const char* name;
+    std::string urlIni;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"good, with a mark and LF", "\xEF\xBB\xBFhttps://s.example/c?u=\n&via=pc\n", {}},
+      {"empty", "", {"the first address part is missing", "the second address part is missing"}},
+      {"spaces only", "  ,  ", {"the first address part is missing", "the second address part is missing"}},
+      {"a NUL", std::string("https://s.example/c?u=\0x,&via=pc", 32),
+       {"the first address part holds a control character (U+0000): no post is opened"}},
+      {"a tab", "https://s.example/c?u=,&via=\tpc", {"the second address part holds a control character (U+0009)"}},
+      {"a C1 control", "https://s.example/c?u=,&via=\xC2\x85", {"the second address part holds a control character (U+0085)"}},
+      {"a Latin-1 byte is a letter", "https://s.example/c?u=,&via=\xE9", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteData("Url.ini", c.urlIni);
+    const auto r = Run({"--check"});
+    EXPECT_EQ(r.status, c.messages.empty() ? 0 : 1);
+    std::istringstream lines(r.out);
+    std::string line;
+    std::size_t i = 0;
+    for (; std::getline(lines, line); ++i) {
+      ASSERT_LT(i, c.messages.size()) << line;
+      EXPECT_TRUE(line.starts_with(DataPath("Url.ini") + ": " + c.messages[i])) << line;
+    }
+    EXPECT_EQ(i, c.messages.size());
+  }
+}
+
+}  // namespace
+}  // namespace postclock::testing

@@ -1,0 +1,140 @@
+// The status bar's tooltip: lines that can never go out, counted when the scheduler starts and
+// again when the schedule is saved while it runs, and a Url.ini without its two parts.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "SchedulerFixture.h"
+
+namespace postclock::testing {
+namespace {
+
+// The files the program uses, counting how often the schedule is opened.
+class CountingFiles : public platform::TextFiles {
+ public:
+  explicit CountingFiles(platform::TextFiles& real) : real_(real) {}
+  int opens = 0;
+  bool OpenInput(const std::string& path) override {
+    if (path.ends_with("Scheduled.db")) ++opens;  // either separator
+    return real_.OpenInput(path);
+  }
+  bool OpenAppend(const std::string& path) override { return real_.OpenAppend(path); }
+  std::optional<bool> AtEnd() override { return real_.AtEnd(); }
+  bool ReadLine(std::string& line) override { return real_.ReadLine(line); }
+  int ReadTwoFields(std::string& a, std::string& b) override { return real_.ReadTwoFields(a, b); }
+  bool PrintLine(std::string_view line) override { return real_.PrintLine(line); }
+  void CloseAll() override { real_.CloseAll(); }
+  std::optional<Stamp> StampOf(const std::string& path) const override { return real_.StampOf(path); }
+
+ private:
+  platform::TextFiles& real_;
+};
+
+class StatusTipTest : public SchedulerFixture {
+ protected:
+  const std::string& Tip() const { return form->Label1.ToolTip(); }
+  // Saved as an editor does: a new file put in the old one's place.
+  void Save(const std::string& schedule) {
+    WriteData("Scheduled.db.new", schedule);
+    std::filesystem::rename(DataPath("Scheduled.db.new"), DataPath("Scheduled.db"));
+  }
+};
+
+const std::string kNever = "can never go out: run postclock --check";
+
+TEST_F(StatusTipTest, CountedAtStartAndAfterEachSave) {
+  BootWith(Lines({"13:00:00 --- Good --- http://l", "9:00:00 --- Wrong form --- http://l"}));
+  EXPECT_EQ(Tip(), "") << "nothing is checked before the scheduler starts";
+  form->Command2.Click();
+  EXPECT_EQ(Tip(), "1 line " + kNever);
+
+  Save(Lines({"1:00:00 --- a --- l", "13:00:00 --- " + std::string(141, 'x') + " --- l", "13:00:00 --- b --- l"}));
+  RunUntil(1500);
+  EXPECT_EQ(Tip(), "2 lines " + kNever);
+
+  // Appended to in place, as `echo >>` does.
+  std::ofstream(DataPath("Scheduled.db"), std::ios::app | std::ios::binary) << "2:00:00 --- c --- l\n";
+  RunUntil(2500);
+  EXPECT_EQ(Tip(), "3 lines " + kNever);
+
+  std::filesystem::remove(DataPath("Scheduled.db"));
+  RunUntil(3500);
+  EXPECT_EQ(Tip(), "") << "a missing schedule has no lines";
+
+  Save(Lines({"9:00:00 --- Wrong form --- http://l"}));
+  RunUntil(4500);
+  EXPECT_EQ(Tip(), "1 line " + kNever);
+}
+
+TEST_F(StatusTipTest, PausedSchedulerDoesNotWatch) {
+  BootAndStart(Lines({"13:00:00 --- Good --- http://l"}));
+  form->Command3.Click();
+  Save(Lines({"9:00:00 --- Wrong form --- http://l"}));
+  RunUntil(3000);
+  EXPECT_EQ(Tip(), "");
+  form->Command2.Click();
+  EXPECT_EQ(Tip(), "1 line " + kNever);
+}
+
+// Reading the whole file again every second would double the scanner's work.
+TEST_F(StatusTipTest, UnchangedScheduleIsNotCheckedAgain) {
+  CountingFiles counting(files);
+  sim = std::make_unique<sim::SimDesktop>(counting, folder.string(), kStartMs);
+  BootAndStart(Lines({"13:00:00 --- Good --- http://l", "9:00:00 --- Wrong form --- http://l"}));
+  EXPECT_EQ(counting.opens, 1) << "the check at start";
+  RunUntil(10500);
+  EXPECT_EQ(counting.opens, 1 + 10) << "the scanner's pass at each tick, nothing more";
+  EXPECT_EQ(Tip(), "1 line " + kNever);
+  Save(Lines({"13:00:00 --- Good --- http://l"}));
+  RunUntil(11500);
+  EXPECT_EQ(counting.opens, 1 + 11 + 1);
+  EXPECT_EQ(Tip(), "");
+}
+
+TEST_F(StatusTipTest, UrlIniWithoutBothParts) {
+  const std::string note = "Url.ini is missing or lacks its two address parts: no post can be opened";
+  struct Case {
+    const char* name;
+    std::optional<std::string> urlIni;
+    bool noted;
+  };
+  const Case cases[] = {
+      {"both parts", "https://s.example/c?u=\n&via=pc\n", false},
+      {"missing", std::nullopt, true},
+      {"empty", "", true},
+      {"one part", "https://s.example/c?u=\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim = std::make_unique<sim::SimDesktop>(files, folder.string(), kStartMs);
+    std::filesystem::remove(DataPath("Url.ini"));
+    if (c.urlIni) WriteData("Url.ini", *c.urlIni);
+    Form1 f(sim->desktop());
+    sim->Boot(f);
+    EXPECT_EQ(f.Label1.ToolTip(), c.noted ? note : "");
+  }
+}
+
+// A control character in an address part would reach the browser as another address, or cut
+// short at a NUL: the post is logged instead, and the scheduler goes on.
+TEST_F(StatusTipTest, AddressWithAControlCharacterIsLoggedNotOpened) {
+  WriteData("Url.ini", std::string("https://s.example/c?u=\0,&via=pc\n", 32));
+  WriteData("Scheduled.db", Lines({"12:00:02 --- One --- http://l", "12:00:05 --- Two, tab\tand LF --- http://l"}));
+  Boot();
+  form->Command2.Click();
+  RunUntil(8000);
+  EXPECT_TRUE(sim->opened.empty());
+  EXPECT_EQ(ErrorLog(), "One\thttp://l\r\nTwo, tab\tand LF\thttp://l\r\n");
+  EXPECT_TRUE(form->Timer1.Enabled());
+
+  // Controls in the text and the link are encoded, so they do not keep a post back.
+  form->URL1.SetText("https://s.example/c?u=");
+  form->Text1.SetText("tab\tthere");
+  form->Text2.SetText("http://l/\x01");
+  form->Command1_Click();
+  ASSERT_EQ(sim->opened.size(), 1u);
+  EXPECT_EQ(sim->opened[0].target, "https://s.example/c?u=http%3A%2F%2Fl%2F%01&text=tab%09there&via=pchttp%3A%2F%2Fl%2F%01");
+}
+
+}  // namespace
+}  // namespace postclock::testing

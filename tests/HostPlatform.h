@@ -1,6 +1,6 @@
 #pragma once
 
-// What the tests take from the system they run on: the text files and a number that tells
+// What the tests take from the system they run on: the text files, a file as bytes, and a number that tells
 // this test process's temporary folders from another's.
 #ifdef _WIN32
 #include <process.h>
@@ -54,9 +54,11 @@ inline std::string Legacy(unsigned char b) {
 
 #ifdef _WIN32
 using HostTextFiles = win32::Win32TextFiles;
+using HostByteFile = win32::Win32ByteFile;
 inline int ProcessId() { return _getpid(); }
 #else
 using HostTextFiles = posix::PosixTextFiles;
+using HostByteFile = posix::PosixByteFile;
 inline int ProcessId() { return static_cast<int>(::getpid()); }
 #endif
 

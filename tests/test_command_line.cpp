@@ -18,7 +18,8 @@ class CommandLineTest : public SimFixture {
     std::string out, err;
   };
   Result Run(const std::vector<std::string>& args) {
-    cli::Services services{*sim, files, folder.string()};
+    HostByteFile bytes;  // fresh, as each run of the program has
+    cli::Services services{*sim, files, bytes, folder.string()};
     std::ostringstream out, err;
     const auto status = cli::RunCommandLine(args, services, out, err);
     return {status, out.str(), err.str()};

@@ -1,22 +1,11 @@
 #include "cli/CommandLine.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <clocale>
-#include <cstring>
-#include <iostream>
 
 #include "BuildConstants.h"
 #include "app/DataPaths.h"
 #include "check/AddressPartsCheck.h"
 #include "check/ClockTexts.h"
 #include "check/ScheduleCheck.h"
-#include "platform/posix/PosixClock.h"
-#include "platform/posix/PosixTextFiles.h"
-#include "platform/posix/ProgramFolder.h"
 
 namespace postclock::cli {
 
@@ -40,50 +29,36 @@ int UsageError(std::ostream& err, const std::string& what) {
   return 2;
 }
 
-// The whole of a regular file; the reason as errno when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& bytes, int& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = errno;
-    return false;
-  }
-  struct stat st {};
-  error = 0;
-  if (::fstat(fd, &st) != 0)
-    error = errno;
-  else if (!S_ISREG(st.st_mode))
-    error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-  if (error != 0) {
-    ::close(fd);
-    return false;
-  }
+// The whole of a regular file; why not in a few words when it cannot be read.
+bool ReadWholeFile(platform::ByteFile& file, const std::string& path, std::string& bytes, std::string& why) {
   bytes.clear();
-  char buf[64 * 1024];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n > 0) {
-      bytes.append(buf, static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      error = n < 0 ? errno : 0;
-      ::close(fd);
-      return n == 0;
-    }
+  if (!file.OpenRead(path)) {
+    why = file.LastError();
+    return false;
   }
+  unsigned char buf[64 * 1024];
+  while (const std::size_t n = file.Read(buf, sizeof buf)) bytes.append(reinterpret_cast<const char*>(buf), n);
+  why = file.LastError();
+  file.Close();
+  return why.empty();
 }
 
-std::string FolderOf(const std::string& path) {
+// The name of a file beside `path`, written with the separator `path` uses.
+std::string Beside(const std::string& path, const char* name) {
+#ifdef _WIN32
+  const auto slash = path.find_last_of("/\\");
+#else
   const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
+#endif
+  if (slash == std::string::npos) return name;
+  return path.substr(0, slash + 1) + name;
 }
 
 // The Url.ini whose parts the posts of `schedule` go out with: the one beside a schedule given
 // by name when there is one (another installation's data folder), else the program's own.
 std::string UrlIniFor(const std::optional<std::string>& schedule, Services& services) {
   if (schedule) {
-    const std::string beside = FolderOf(*schedule) + "/Url.ini";
+    const std::string beside = Beside(*schedule, "Url.ini");
     if (services.files.StampOf(beside)) return beside;
   }
   return services.applicationFolder + std::string(kUrlIni);
@@ -91,10 +66,9 @@ std::string UrlIniFor(const std::optional<std::string>& schedule, Services& serv
 
 int Check(const std::optional<std::string>& file, Services& services, std::ostream& out, std::ostream& err) {
   const std::string path = file ? *file : services.applicationFolder + std::string(kScheduleFile);
-  std::string bytes;
-  int error = 0;
-  if (!ReadWholeFile(path, bytes, error)) {
-    err << path << ": cannot be read: " << std::strerror(error) << "\n";
+  std::string bytes, why;
+  if (!ReadWholeFile(services.bytes, path, bytes, why)) {
+    err << path << ": cannot be read: " << (why.empty() ? "unknown error" : why) << "\n";
     return 2;
   }
 
@@ -150,16 +124,6 @@ std::optional<int> RunCommandLine(const std::vector<std::string>& args, Services
   }
   if (option.starts_with("-")) return UsageError(err, "unknown option '" + option + "'");
   return UsageError(err, "unexpected argument '" + option + "'");
-}
-
-std::optional<int> RunCommandLine(int argc, char** argv) {
-  if (argc <= 1) return std::nullopt;
-  // The clock's time format comes from the user's locale, as in the window.
-  std::setlocale(LC_ALL, "");
-  posix::PosixClock clock;
-  posix::PosixTextFiles files;
-  Services services{clock, files, posix::ProgramFolder().value_or(".")};
-  return RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), services, std::cout, std::cerr);
 }
 
 }  // namespace postclock::cli

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ByteFile.h"
 #include "platform/Clock.h"
 #include "platform/TextFiles.h"
 
@@ -14,6 +15,7 @@ namespace postclock::cli {
 struct Services {
   const platform::Clock& clock;
   platform::TextFiles& files;
+  platform::ByteFile& bytes;  // the schedule to check is read whole through it
   std::string applicationFolder;
 };
 
@@ -22,8 +24,5 @@ struct Services {
 // nullopt when there are none and the window should start.
 std::optional<int> RunCommandLine(const std::vector<std::string>& args, Services& services, std::ostream& out,
                                   std::ostream& err);
-
-// The same for main, on the real clock and files, before any toolkit is set up; needs no display.
-std::optional<int> RunCommandLine(int argc, char** argv);
 
 }  // namespace postclock::cli

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
+#include <clocale>
+#include <iostream>
 #include <memory>
 
 #include "app/DataPaths.h"
@@ -13,14 +15,30 @@
 #include "platform/posix/PosixClock.h"
 #include "platform/posix/PosixShell.h"
 #include "platform/posix/PosixTextFiles.h"
+#include "platform/posix/ProgramFolder.h"
 #include "platform/posix/StderrDiagnostics.h"
 #include "platform/x11/XdoKeyboard.h"
 
 using namespace postclock;
 
+namespace {
+
+// Options are handled before the toolkit starts, so that they need no display.
+std::optional<int> RunOptions(int argc, char** argv) {
+  if (argc <= 1) return std::nullopt;
+  // The clock's time format comes from the user's locale, as in the window.
+  std::setlocale(LC_ALL, "");
+  posix::PosixClock clock;
+  posix::PosixTextFiles files;
+  posix::PosixByteFile bytes;
+  cli::Services services{clock, files, bytes, posix::ProgramFolder().value_or(".")};
+  return cli::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), services, std::cout, std::cerr);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  // Options are handled before the toolkit starts, so that they need no display.
-  if (const auto status = cli::RunCommandLine(argc, argv)) return *status;
+  if (const auto status = RunOptions(argc, argv)) return *status;
 
   // The light repaints a few hundred pixels 64 times a second. Through shared memory each
   // repaint also brings back an event that wakes Qt's X reader thread; over the socket the

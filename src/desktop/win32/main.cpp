@@ -1,9 +1,21 @@
 #include <windows.h>
+#include <shellapi.h>
 
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/DataPaths.h"
 #include "app/Form1.h"
+#include "cli/CommandLine.h"
+#include "desktop/win32/SingleInstance.h"
 #include "desktop/win32/Win32Window.h"
 #include "platform/Desktop.h"
 #include "platform/win32/Win32Clock.h"
+#include "platform/win32/ParentConsole.h"
+#include "platform/win32/ProgramFolder.h"
+#include "platform/win32/Wide.h"
 #include "platform/win32/Win32Diagnostics.h"
 #include "platform/win32/Win32Keyboard.h"
 #include "platform/win32/Win32NotifyArea.h"
@@ -12,8 +24,46 @@
 
 using namespace postclock;
 
+namespace {
+
+// Options are handled before any window exists; what they print goes to the console or file
+// the program was started with.
+std::optional<int> RunOptions() {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (!argv) return std::nullopt;
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(win32::Narrow(argv[i]));
+  LocalFree(argv);
+  if (args.empty()) return std::nullopt;
+  win32::Win32Clock clock;
+  win32::Win32TextFiles files;
+  win32::Win32ByteFile bytes;
+  cli::Services services{clock, files, bytes, win32::ProgramFolder()};
+  std::ostringstream out, err;
+  const auto status = cli::RunCommandLine(args, services, out, err);
+  win32::WriteToParent(win32::Stream::Output, out.str());
+  win32::WriteToParent(win32::Stream::Error, err.str());
+  return status;
+}
+
+}  // namespace
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
+  if (const auto status = RunOptions()) return *status;
+
   win32::Win32Window window;
+  // One scheduler per data folder: a later start brings the running copy's window forward and
+  // ends here, before it has a window of its own.
+  win32::SingleInstance instance(DataPath(window, kDataFolder));
+  switch (instance.Claim()) {
+    case win32::SingleInstance::Outcome::Forwarded: return 0;
+    case win32::SingleInstance::Outcome::NoAnswer: {
+      win32::Win32Diagnostics().Warn("another copy holds this data folder but does not answer");
+      return 1;
+    }
+    case win32::SingleInstance::Outcome::Run: break;
+  }
   win32::Win32Clock clock;
   win32::Win32TextFiles files;
   win32::Win32Shell shell;
@@ -26,6 +76,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   window.Attach(form);
   form.Form_Load();
   window.FirstShow(showCommand);
+  instance.OnOtherStart([&form] { form.BringForward(); });
 
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -9,9 +9,6 @@ namespace postclock::win32 {
 class Win32Diagnostics : public platform::Diagnostics {
  public:
   void Warn(std::string_view message) override;
-
- private:
-  int console_ = -1;  // -1 not yet tried, 0 none, 1 attached
 };
 
 }  // namespace postclock::win32

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace postclock::win32 {
+
+// One scheduler per data folder. The copy that runs holds a mutex named after the folder for
+// its whole run (Windows lets go of it when the process ends, however it ends) and a hidden
+// message window with the same name; a later start finds the mutex taken, lets the running
+// copy take the foreground, asks it through that window to bring its window forward, and ends.
+class SingleInstance {
+ public:
+  enum class Outcome {
+    Run,        // this copy holds the mutex
+    Forwarded,  // the copy that runs brought its window forward: end with status 0
+    NoAnswer,   // a copy holds the mutex but did not answer in time
+  };
+
+  explicit SingleInstance(const std::string& dataFolder);
+  ~SingleInstance();
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
+
+  // Takes the mutex or reaches the copy that holds it, waiting at most 10 s for a copy that is
+  // still starting. Call before the message loop runs.
+  Outcome Claim();
+  // From the message loop on, each later start runs `bringForward`.
+  void OnOtherStart(std::function<void()> bringForward) { bringForward_ = std::move(bringForward); }
+
+  // The name the mutex and the message window share: "postclock-" and 16 hex digits from the
+  // folder's full path, letter case folded, as Windows compares paths.
+  static std::wstring KeyOf(const std::string& dataFolder);
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+  std::wstring key_;
+  HANDLE mutex_ = nullptr;
+  HWND listener_ = nullptr;
+  std::function<void()> bringForward_;
+};
+
+}  // namespace postclock::win32

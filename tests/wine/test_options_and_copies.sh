@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# postclock.exe under Wine, from a command line: --version and --check print to the console they
+# were started from and end with their status, without a window; a second start from the same
+# folder brings the running copy's window back out of the notification area and ends with
+# status 0, leaving one window; a copy in another folder runs beside it.
+# Usage: test_options_and_copies.sh PATH_TO_postclock.exe HELPERS_FOLDER
+source "$(dirname "$0")/lib.sh"
+wine_setup "${1:-}" "${2:-}"
+e2e_start_x
+e2e_start_wm
+e2e_start_tray
+wine_boot
+
+app=$(wine_app_folder)
+
+# Runs postclock.exe with ARGS and waits for it to end; output in $E2E_TMP/out and err.
+run_exe() {
+  local pid
+  wine "$app/postclock.exe" "$@" >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
+  pid=$!
+  e2e_track "$pid"
+  e2e_wait_exit "$pid" 60 || e2e_fail "postclock.exe $* still runs after 60 s"
+}
+
+run_exe --version
+[ "$E2E_EXIT_STATUS" -eq 0 ] || e2e_fail "--version ended with $E2E_EXIT_STATUS"
+grep -q '^postclock [0-9]' "$E2E_TMP/out" || e2e_fail "--version printed '$(cat "$E2E_TMP/out")'"
+
+# A schedule with one time no clock shows; the path holds a space and a letter beyond ASCII.
+dir="$E2E_TMP/my schedules é"
+mkdir -p "$dir"
+printf '%s --- Good --- http://example.test/1\r\n25:00:00 --- Never --- http://example.test/2\r\n' \
+  "$(wine_time_in 3600)" >"$dir/Scheduled.db"
+win=$(wine_path "$dir/Scheduled.db")
+run_exe --check "$win"
+[ "$E2E_EXIT_STATUS" -eq 1 ] || e2e_fail "--check of a bad schedule ended with $E2E_EXIT_STATUS: $(cat "$E2E_TMP/out" "$E2E_TMP/err")"
+grep -qF "$win:2: time \"25:00:00\" never matches" "$E2E_TMP/out" ||
+  e2e_fail "--check did not name line 2 of '$win': '$(cat "$E2E_TMP/out")'"
+[ "$(grep -c . "$E2E_TMP/out")" -eq 1 ] || e2e_fail "--check named more than line 2: '$(cat "$E2E_TMP/out")'"
+run_exe --check "$(wine_path "$E2E_TMP/no such file")"
+[ "$E2E_EXIT_STATUS" -eq 2 ] || e2e_fail "--check of a missing file ended with $E2E_EXIT_STATUS"
+grep -q 'cannot be read' "$E2E_TMP/err" || e2e_fail "--check of a missing file said '$(cat "$E2E_TMP/err")'"
+run_exe --bogus
+[ "$E2E_EXIT_STATUS" -eq 2 ] || e2e_fail "an unknown option ended with $E2E_EXIT_STATUS"
+e2e_log "options ok"
+
+# One copy per data folder.
+map_state() { xwininfo -id "$1" 2>/dev/null | awk -F': ' '/Map State/ {print $2}'; }
+shown() { [ "$(map_state "$1")" = IsViewable ]; }
+hidden() { [ "$(map_state "$1")" = IsUnMapped ]; }
+titled() { xdotool search --name "^${WINE_TITLE}\$" 2>/dev/null | while read -r id; do shown "$id" && echo "$id"; done; }
+
+wine_start_app "$app"
+first=$E2E_APP_PID
+wid=$(wine_wait_window)
+e2e_wait_for 10 shown "$wid" || e2e_fail "the window did not show"
+wine_press_traybar "$wid"
+e2e_wait_for 10 hidden "$wid" || e2e_fail "Traybar did not hide the window"
+
+run_exe
+[ "$E2E_EXIT_STATUS" -eq 0 ] || e2e_fail "the second start ended with $E2E_EXIT_STATUS: $(cat "$E2E_TMP/err")"
+e2e_wait_for 10 shown "$wid" || e2e_fail "the second start did not bring the window back"
+[ "$(titled | grep -c .)" -eq 1 ] || e2e_fail "$(titled | grep -c .) windows after the second start"
+kill -0 "$first" || e2e_fail "the first copy ended"
+
+other=$(wine_app_folder other)
+wine_start_app "$other"
+e2e_wait_for 20 eval '[ "$(titled | grep -c .)" -eq 2 ]' || e2e_fail "a copy in another folder did not run beside the first"
+e2e_log "ok"

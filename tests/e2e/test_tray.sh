@@ -9,9 +9,17 @@ e2e_start_wm
 # A real click on "&Traybar" (4440, 600 twips; 855 x 375) in the middle of the button.
 # The window is brought forward first, as a user's click would find it: a click sent while the
 # window manager is still mapping it after a restore reaches nothing.
+# A click that reached nothing (the window still mapping under load) is made once more; the
+# button is gone once the window hides or minimises, so a second click cannot press it twice.
+left_normal() { ! e2e_shown_normal "$1"; }
 press_traybar() {
-  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
-  xdotool mousemove --window "$1" 324 52 click 1
+  local try
+  for try in 1 2; do
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+    xdotool mousemove --window "$1" 324 52 click 1
+    e2e_wait_for 3 left_normal "$1" && return 0
+    e2e_log "the click on Traybar changed nothing; once more"
+  done
 }
 
 click_icon() {
@@ -48,6 +56,7 @@ done
 
 e2e_log "a double click restores once and leaves the window shown"
 press_traybar "$wid"
+e2e_wait_for 10 e2e_hidden "$wid" || e2e_fail "the window is not hidden: $(e2e_wm_state "$wid"), $(e2e_map_state "$wid")"
 e2e_wait_for 10 e2e_icon_present || e2e_fail "no icon in trayer's panel"
 read -r w h x y <<<"$(e2e_icon_geometry)"
 xdotool mousemove "$((x + w / 2))" "$((y + h / 2))" click --repeat 2 --delay 80 1

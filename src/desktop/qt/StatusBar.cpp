@@ -1,8 +1,13 @@
 #include "desktop/qt/StatusBar.h"
 
+#include <QBackingStore>
+#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QWindow>
+
+#include <algorithm>
 
 #include "desktop/qt/QtColour.h"
 #include "desktop/qt/QtWindow.h"
@@ -40,7 +45,8 @@ StatusBar::StatusBar(QtWindow& window, const Label& bar, const Label& light)
       barWidget_(new BarSurface(&window, *this)),
       barColour_(ToQColor(bar.BackColour())),
       lightColour_(ToQColor(light.BackColour())),
-      lightShown_(LightRect()) {}
+      lightShown_(LightRect()),
+      screen_(window) {}
 
 QRect StatusBar::LightRect() const {
   if (!light_.Visible()) return {};
@@ -69,17 +75,74 @@ void StatusBar::LightChanged(Property p) {
 void StatusBar::RepaintLight() {
   const QRect now = LightRect();
   if (now == lightShown_) return;
-  const QRegion changed = QRegion(lightShown_).xored(QRegion(now));
+  const QRect was = lightShown_;
   lightShown_ = now;
   if (!window_.isVisible()) return;
   // Each part to the widget that shows it, as one rectangle: a repaint of the window alone
   // does not reach into its opaque children, and a painter clipped to a plain rectangle fills
   // far faster than one clipped to the two strips.
   const QRect bar = barWidget_->isVisible() ? barWidget_->geometry() : QRect();
+  const QRect both = was.united(now);
+  if (bar.contains(both)) {  // all but the steps at the bar's ends
+    PaintBarNow(both);
+    return;
+  }
+  const QRegion changed = QRegion(was).xored(QRegion(now));
   const QRect onBar = changed.boundingRect() & bar;
   const QRegion outside = changed - bar;
-  if (!onBar.isEmpty()) barWidget_->repaint(onBar.translated(-bar.topLeft()));
+  if (!onBar.isEmpty()) PaintBarNow(onBar);
   if (!outside.isEmpty()) window_.repaint(outside);
+}
+
+namespace {
+
+// Fills `rect` of an image in a 32-bit format at one device pixel a pixel; false for any other
+// kind, which a painter then does.
+bool FillImage(QImage& image, const QRect& rect, const QColor& colour) {
+  const auto format = image.format();
+  if (image.devicePixelRatio() != 1.0 ||
+      (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+       format != QImage::Format_ARGB32_Premultiplied))
+    return false;
+  const QRect r = rect & image.rect();
+  const QRgb pixel = colour.rgba();
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    std::fill(line + r.left(), line + r.left() + r.width(), pixel);
+  }
+  return true;
+}
+
+}  // namespace
+
+// A step of the light is two fills. They go into the window's backing store, which an expose
+// later shows, and to the screen as two core X fills of a few bytes each: a repaint would walk
+// the widgets, set up a painter and send the strip's every pixel, 64 times a second.
+void StatusBar::PaintBarNow(const QRect& rect) {
+  QBackingStore* store = window_.backingStore();
+  const QWindow* handle = window_.windowHandle();
+  if (!store || !handle || !handle->isExposed()) {
+    barWidget_->repaint(rect.translated(-barWidget_->pos()));
+    return;
+  }
+  const QRect light = lightShown_ & rect;
+  const QRegion region(rect);
+  store->beginPaint(region);
+  QPaintDevice* device = store->paintDevice();
+  bool direct = device && device->devType() == QInternal::Image;
+  if (direct) {
+    auto& image = *static_cast<QImage*>(device);
+    direct = FillImage(image, rect, barColour_) && FillImage(image, light, lightColour_);
+  }
+  if (!direct && device) {
+    QPainter painter(device);
+    PaintBar(painter, rect);
+  }
+  store->endPaint();
+  if (direct && screen_.Fill(rect, barColour_) && screen_.Fill(light, lightColour_))
+    screen_.Flush();
+  else
+    store->flush(region);
 }
 
 void StatusBar::PaintOverWindow(QPainter& painter, const QRect& dirty) const {

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include "desktop/qt/ScreenFill.h"
 #include "platform/Controls.h"
 
 class QPainter;
@@ -40,6 +41,7 @@ class StatusBar {
  private:
   QRect LightRect() const;  // where the light is, empty while it is hidden
   void RepaintLight();
+  void PaintBarNow(const QRect& rect);  // window coordinates, inside the bar
 
   QtWindow& window_;
   const Label& bar_;
@@ -47,6 +49,7 @@ class StatusBar {
   QWidget* barWidget_;
   QColor barColour_, lightColour_;
   QRect lightShown_;  // where the light was last painted
+  ScreenFill screen_;
 };
 
 }  // namespace postclock::qt

@@ -1,28 +1,57 @@
 #include "check/ClockTexts.h"
 
-#include <algorithm>
-
 #include "app/ClockText.h"
 
 namespace postclock::check {
 
+namespace {
+
+std::uint64_t Hash(std::string_view text) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char c : text) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+}  // namespace
+
 ClockTexts::ClockTexts(const platform::Clock& clock, std::int64_t first) {
-  texts_.reserve(kDaySeconds);
-  for (std::int32_t s = 0; s < kDaySeconds; ++s)
-    if (const auto timeText = clock.TimeText(first + s)) texts_.emplace_back(TickClockText(*timeText), s);
-  if (!texts_.empty() && texts_.front().second == 0) example_ = texts_.front().first;
-  // A stable sort keeps the earliest second of a text that the day shows twice first.
-  std::stable_sort(texts_.begin(), texts_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  texts_.erase(std::unique(texts_.begin(), texts_.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-               texts_.end());
-  texts_.shrink_to_fit();
+  std::size_t size = 1;
+  while (size < 2 * static_cast<std::size_t>(kDaySeconds)) size *= 2;
+  slots_.assign(size, 0);
+  starts_.reserve(kDaySeconds + 1);
+  seconds_.reserve(kDaySeconds);
+  starts_.push_back(0);
+  for (std::int32_t s = 0; s < kDaySeconds; ++s) {
+    const auto timeText = clock.TimeText(first + s);
+    if (!timeText) continue;
+    const std::string text = TickClockText(*timeText);
+    if (s == 0) example_ = text;
+    // A text the day shows twice keeps its earliest second.
+    const std::size_t slot = Slot(text);
+    if (slots_[slot] != 0) continue;
+    chars_ += text;
+    starts_.push_back(static_cast<std::uint32_t>(chars_.size()));
+    seconds_.push_back(s);
+    slots_[slot] = static_cast<std::uint32_t>(seconds_.size());
+  }
+  chars_.shrink_to_fit();
+  starts_.shrink_to_fit();
+  seconds_.shrink_to_fit();
+}
+
+std::size_t ClockTexts::Slot(std::string_view text) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = Hash(text) & mask;; slot = (slot + 1) & mask)
+    if (slots_[slot] == 0 || TextAt(slots_[slot] - 1) == text) return slot;
 }
 
 std::optional<std::int32_t> ClockTexts::SecondOf(std::string_view text) const {
-  const auto it = std::lower_bound(texts_.begin(), texts_.end(), text,
-                                   [](const auto& entry, std::string_view t) { return entry.first < t; });
-  if (it == texts_.end() || it->first != text) return std::nullopt;
-  return it->second;
+  const std::uint32_t entry = slots_[Slot(text)];
+  if (entry == 0) return std::nullopt;
+  return seconds_[entry - 1];
 }
 
 }  // namespace postclock::check

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -26,10 +25,20 @@ class ClockTexts {
   std::optional<std::int32_t> SecondOf(std::string_view text) const;
   // The text of the first second, as an example of the clock's form; empty when unknown.
   const std::string& Example() const { return example_; }
-  bool Empty() const { return texts_.empty(); }
+  bool Empty() const { return seconds_.empty(); }
 
  private:
-  std::vector<std::pair<std::string, std::int32_t>> texts_;  // by text, each text once
+  std::string_view TextAt(std::uint32_t i) const { return std::string_view(chars_).substr(starts_[i], starts_[i + 1] - starts_[i]); }
+  // The slot where `text` is, or the empty one where it would go.
+  std::size_t Slot(std::string_view text) const;
+
+  // A whole schedule is looked up line by line after each save: a hash table over the texts
+  // packed end to end answers in one or two probes and holds the day in about 2 MB, where a
+  // sorted vector of strings needed 17 string compares a line and 3.5 MB.
+  std::string chars_;                  // every distinct text, one after another
+  std::vector<std::uint32_t> starts_;  // where text i begins in chars_, and one past the last
+  std::vector<std::int32_t> seconds_;  // the first second that shows text i
+  std::vector<std::uint32_t> slots_;   // open addressing: text index + 1, 0 for an empty slot
   std::string example_;
 };
 

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "FuzzUtil.h"
+#include "platform/Utf8.h"
 #include "platform/LineEnds.h"
 #include "platform/posix/PosixTextFiles.h"
 
@@ -184,5 +185,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   files.CloseAll();
   Check(!files.AtEnd().has_value(), "AtEnd on a closed file");
   Check(!files.ReadLine(line), "ReadLine on a closed file");
+
+  // The lines handed over undecoded, once decoded, are the model's lines.
+  Check(files.OpenInput("/proc/self/fd/" + std::to_string(fd)), "OpenInput refused the file again");
+  Model raw(file);
+  bool same = true;
+  Check(files.ReadRawLines([&](std::string_view bytes) {
+    std::string text;
+    files.AppendDecoded(text, bytes);
+    const auto expected = raw.ReadLine();
+    same = same && expected && *expected == text;
+    return true;
+  }), "ReadRawLines refused an open file");
+  Check(same && raw.AtEnd(), "ReadRawLines differs from the model");
+  files.CloseAll();
   return 0;
 }

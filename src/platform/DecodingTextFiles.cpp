@@ -99,7 +99,8 @@ std::optional<bool> DecodingTextFiles::AtEnd() {
 bool DecodingTextFiles::ReadLine(std::string& line) {
   if (mode_ != Mode::Input || Fill(1) == 0) return false;
   line.clear();
-  AppendUntil(line, IsLineEnd);
+  // A lambda, not the function itself, so that the test is inlined into the byte loop.
+  AppendUntil(line, [](unsigned char b) { return IsLineEnd(b); });
   if (Fill(1) > 0 && buf_[pos_++] == kCr && Fill(1) > 0 && buf_[pos_] == kLf) ++pos_;
   return true;
 }

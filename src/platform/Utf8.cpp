@@ -68,7 +68,10 @@ void AppendFileText(std::string& out, std::string_view bytes, LegacyByte legacy)
 std::size_t Utf16Length(std::string_view utf8) {
   std::size_t units = 0;
   for (std::size_t pos = 0; pos < utf8.size();) {
-    if (auto cp = DecodeUtf8(utf8, pos)) {
+    if (static_cast<unsigned char>(utf8[pos]) < 0x80) {  // most text: one unit a byte
+      ++units;
+      ++pos;
+    } else if (auto cp = DecodeUtf8(utf8, pos)) {
       units += cp->value >= 0x10000 ? 2 : 1;
       pos += cp->bytes;
     } else {

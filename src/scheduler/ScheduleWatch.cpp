@@ -1,4 +1,6 @@
+#include <functional>
 #include <memory>
+#include <string_view>
 
 #include "app/DataPaths.h"
 #include "app/Form1.h"
@@ -20,7 +22,16 @@ void Form1::CheckSchedule() {
     files.CloseAll();
     if (files.OpenInput(watch.schedulePath)) {
       std::size_t number = 0;
-      while (files.AtEnd() == false && files.ReadLine(watch.line)) check.AddLine(++number, watch.line);
+      // Lines found with memchr and decoded in runs: reading them one by one cost more than
+      // checking them.
+      auto visit = [&](std::string_view bytes) {
+        watch.line.clear();
+        files.AppendDecoded(watch.line, bytes);
+        check.AddLine(++number, watch.line);
+        return true;
+      };
+      if (!files.ReadRawLines(std::ref(visit)))
+        while (files.AtEnd() == false && files.ReadLine(watch.line)) check.AddLine(++number, watch.line);
       files.CloseAll();
       check.Finish();
       never = check.NeverLines();

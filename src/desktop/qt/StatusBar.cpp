@@ -115,9 +115,10 @@ bool FillImage(QImage& image, const QRect& rect, const QColor& colour) {
 
 }  // namespace
 
-// A step of the light is two fills. They go into the window's backing store, which an expose
-// later shows, and to the screen as two core X fills of a few bytes each: a repaint would walk
-// the widgets, set up a painter and send the strip's every pixel, 64 times a second.
+// A step of the light is two fills, to the screen as two core X fills of a few bytes each: a
+// repaint would walk the widgets, set up a painter and send the strip's every pixel, 64 times a
+// second. They also go into the window's backing store, so that a flush of it without a repaint
+// (Qt 6.4 repaints at an expose, but need not) shows the light where it is.
 void StatusBar::PaintBarNow(const QRect& rect) {
   QBackingStore* store = window_.backingStore();
   const QWindow* handle = window_.windowHandle();

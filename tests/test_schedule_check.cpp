@@ -132,6 +132,33 @@ TEST_F(ScheduleCheckTest, TwentyFourHourClock) {
   }
 }
 
+// The window counts the lines that will be late from each second's crowd, not line by line;
+// where over-long and ordinary posts mix in crowded seconds, the order within a second decides
+// which are served, and both ways must agree.
+TEST_F(ScheduleCheckTest, CountingAgreesWithTheMessagesInCrowds) {
+  UseFormat("%H:%M:%S");
+  texts = std::make_unique<check::ClockTexts>(*sim, sim->NowMs() / 1000);
+  const char* const times[] = {"13:00:00", "13:00:01", "13:00:30", "13:01:05",
+                               "23:59:59", "00:00:00", "11:59:59", "12:00:00"};
+  std::uint32_t seed = 7;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  std::size_t late = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::string schedule;
+    const unsigned lines = 1 + next() % 90;
+    for (unsigned i = 0; i < lines; ++i)
+      schedule += Post(times[next() % (round % 2 ? 8 : 2)], next() % 3 == 0 ? std::string(141, 'x') : "Hello");
+    SCOPED_TRACE(schedule);
+    check::ScheduleCheck withMessages(*texts);
+    check::CheckScheduleBytes(schedule, withMessages);
+    check::ScheduleCheck counting(*texts, false);
+    check::CheckScheduleBytes(schedule, counting);
+    ASSERT_EQ(counting.NeverLines(), withMessages.NeverLines());
+    for (const auto& p : withMessages.Problems()) late += p.message.starts_with("too many posts");
+  }
+  EXPECT_GT(late, 100u) << "the crowds should make many posts late";
+}
+
 TEST_F(ScheduleCheckTest, TwelveHourClock) {
   UseFormat("%I:%M:%S %p");
   const CheckCase cases[] = {

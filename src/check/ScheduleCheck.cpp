@@ -99,8 +99,46 @@ void ScheduleCheck::AddLine(std::size_t number, std::string_view line, bool notU
     Add(number, [] { return std::string("bytes that are not UTF-8, read as Latin-1 letters: save the file as UTF-8"); });
 
   if (never) ++neverLines_;
+  if (!second) return;
+  if (!messages_) {
+    if (crowds_.empty()) crowds_.resize(ClockTexts::kDaySeconds);
+    Crowd& crowd = crowds_[static_cast<std::size_t>(*second)];
+    if (overLong) {
+      if (crowd.lines < 64) crowd.overLongFirst |= std::uint64_t{1} << crowd.lines;
+      ++crowd.overLongLines;
+    }
+    ++crowd.lines;
+    return;
+  }
   // A logged post takes the scanner no longer than its tick.
-  if (second) due_.push_back({number, *second, overLong ? 1 : kSecondsPerPost, never});
+  due_.push_back({number, *second, overLong ? 1 : kSecondsPerPost, never});
+}
+
+// Finish's rule over the crowds of each second: the same order (by second, then file order),
+// the same lines served, and the late ones counted unless they were counted already.
+void ScheduleCheck::FinishCounting() {
+  constexpr std::int64_t kLate = scheduler::ScanState::kCatchUpSeconds;
+  static_assert(kLate < 63, "a second's line that can still be served has one of the first 64 bits");
+  std::int64_t free = std::numeric_limits<std::int64_t>::min() / 2;
+  for (int round = 0; round < 2 && !crowds_.empty(); ++round) {
+    for (std::size_t s = 0; s < crowds_.size(); ++s) {
+      const Crowd& crowd = crowds_[s];
+      if (crowd.lines == 0) continue;
+      const std::int64_t at = static_cast<std::int64_t>(s) + std::int64_t{round} * ClockTexts::kDaySeconds;
+      std::int64_t start = std::max(at, free);
+      std::uint32_t served = 0, overLongServed = 0;
+      // Each served line takes at least a second, so the loop ends within the first 62.
+      while (served < crowd.lines && start - at <= kLate) {
+        const bool overLong = (crowd.overLongFirst >> served) & 1;
+        start += overLong ? 1 : kSecondsPerPost;
+        overLongServed += overLong;
+        ++served;
+        free = start;
+      }
+      // Over-long lines were counted when read.
+      if (round == 1) neverLines_ += (crowd.lines - served) - (crowd.overLongLines - overLongServed);
+    }
+  }
 }
 
 // The scanner serves due lines one at a time, the earliest second first and the upper line
@@ -108,6 +146,10 @@ void ScheduleCheck::AddLine(std::size_t number, std::string_view line, bool notU
 // the day, so that posts just before the day's first second delay those just after it; the
 // second round tells.
 void ScheduleCheck::Finish() {
+  if (!messages_) {
+    FinishCounting();
+    return;
+  }
   std::stable_sort(due_.begin(), due_.end(), [](const Due& a, const Due& b) { return a.second < b.second; });
   constexpr std::int64_t kLate = scheduler::ScanState::kCatchUpSeconds;
   std::int64_t free = std::numeric_limits<std::int64_t>::min() / 2;

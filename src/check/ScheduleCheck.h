@@ -51,6 +51,16 @@ class ScheduleCheck {
     bool counted;  // already among the lines that never go out
   };
 
+  // Without messages only the count matters, and the lines of a second of the day are kept as
+  // how many there are and which of the first 64 are over-long: 16 bytes a second, whatever the
+  // file's length. More than 61 lines of one second can never all be served within the minute.
+  struct Crowd {
+    std::uint64_t overLongFirst = 0;  // bit i: the second's line i (in file order) is over-long
+    std::uint32_t lines = 0;
+    std::uint32_t overLongLines = 0;
+  };
+  void FinishCounting();
+
   template <class MakeMessage>
   void Add(std::size_t line, MakeMessage make) {
     if (messages_) problems_.push_back({line, make()});
@@ -59,7 +69,8 @@ class ScheduleCheck {
   const ClockTexts& clock_;
   const bool messages_;
   std::vector<Problem> problems_;
-  std::vector<Due> due_;
+  std::vector<Due> due_;          // with messages
+  std::vector<Crowd> crowds_;     // without: by second of the day
   std::size_t neverLines_ = 0;
   bool seenText_ = false;
   bool utf16_ = false;

@@ -25,8 +25,14 @@ trap cleanup EXIT
   export LC_ALL=C.UTF-8
   unset DISPLAY
   mkdir -p "$HOME"
-  wineboot -i >/dev/null 2>&1
-  wineserver -w
+  # wineboot once ended with status 53 here and said nothing (its output was thrown away), while
+  # the same run passed again at once: three tries on a fresh prefix, and its words if all fail.
+  for try in 1 2 3; do
+    wineboot -i >"$tmp/wineboot.log" 2>&1 && wineserver -w && break
+    [ "$try" -lt 3 ] || { cat "$tmp/wineboot.log" >&2; exit 1; }
+    wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$WINEPREFIX"
+  done
   for t in postclock_tests postclock_alloc_tests; do
     echo "== $t.exe under Wine"
     wine "$cross/tests/$t.exe" --gtest_brief=1

@@ -40,9 +40,16 @@ wine_setup() {
 }
 
 # A fresh prefix (about 15 s). Call after e2e_start_x, so that Wine's desktop uses that display.
+# wineboot was once seen to fail and pass again at once: three tries, each on a fresh prefix.
 wine_boot() {
-  wineboot -i >"$E2E_TMP/wineboot.log" 2>&1 || e2e_fail "wineboot failed: $(cat "$E2E_TMP/wineboot.log")"
-  wineserver -w
+  local try
+  for try in 1 2 3; do
+    wineboot -i >"$E2E_TMP/wineboot.log" 2>&1 && wineserver -w && return 0
+    e2e_log "wineboot failed (try $try): $(tail -n 3 "$E2E_TMP/wineboot.log")"
+    wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$WINEPREFIX"
+  done
+  e2e_fail "wineboot failed three times: $(cat "$E2E_TMP/wineboot.log")"
 }
 
 # The Windows path of a Unix path, as the program sees it.

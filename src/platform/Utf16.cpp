@@ -7,23 +7,7 @@ namespace postclock::platform {
 std::u16string ToUtf16(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    char32_t c;
-    if (const auto cp = DecodeUtf8(utf8, pos)) {
-      c = cp->value;
-      pos += cp->bytes;
-    } else {
-      c = static_cast<unsigned char>(utf8[pos]);
-      ++pos;
-    }
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (c >> 10));
-      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
-  }
+  AppendUtf16(out, utf8);
   return out;
 }
 

@@ -292,11 +292,12 @@ e2e_shown_normal() { [ "$(e2e_wm_state "$1")" = Normal ] && [ "$(e2e_map_state "
 e2e_hidden() { [ "$(e2e_wm_state "$1")" = Withdrawn ] && [ "$(e2e_map_state "$1")" = IsUnMapped ]; }
 
 # The program's icon inside trayer's panel: "WIDTH HEIGHT X Y" (absolute), nothing when absent.
+# CLASS is the icon window's class, "postclock" unless given (Wine's icons are "explorer.exe").
 e2e_icon_geometry() {
-  xwininfo -root -tree | awk '
+  xwininfo -root -tree | awk -v icon="(\"${1:-postclock}\" \"${1:-postclock}\")" '
     /"panel": \("panel" "trayer"\)/ { inpanel = 1; depth = match($0, /[^ ]/); next }
     inpanel && match($0, /[^ ]/) <= depth { inpanel = 0 }
-    inpanel && /\("postclock" "postclock"\)/ {
+    inpanel && index($0, icon) {
       for (i = 1; i <= NF; i++) {
         if ($i ~ /^[0-9]+x[0-9]+[+-]/) { split($i, g, /[x+]/); w = g[1]; h = g[2] }
         if ($i ~ /^\+-?[0-9]+\+-?[0-9]+$/) { split($i, a, /\+/); x = a[2]; y = a[3] }

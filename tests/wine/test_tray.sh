@@ -11,18 +11,7 @@ e2e_start_tray
 wine_boot
 
 # Wine's icon inside trayer's panel: "WIDTH HEIGHT X Y" (absolute), nothing when absent.
-icon_geometry() {
-  xwininfo -root -tree 2>/dev/null | awk '
-    /"panel": \("panel" "trayer"\)/ { inpanel = 1; depth = match($0, /[^ ]/); next }
-    inpanel && match($0, /[^ ]/) <= depth { inpanel = 0 }
-    inpanel && /\("explorer.exe" "explorer.exe"\)/ {
-      for (i = 1; i <= NF; i++) {
-        if ($i ~ /^[0-9]+x[0-9]+[+-]/) { split($i, g, /[x+]/); w = g[1]; h = g[2] }
-        if ($i ~ /^\+-?[0-9]+\+-?[0-9]+$/) { split($i, a, /\+/); x = a[2]; y = a[3] }
-      }
-      print w, h, x, y; exit
-    }'
-}
+icon_geometry() { e2e_icon_geometry explorer.exe; }
 icon_present() { [ -n "$(icon_geometry)" ]; }
 icon_absent() { [ -z "$(icon_geometry)" ]; }
 map_state() { xwininfo -id "$1" 2>/dev/null | awk -F': ' '/Map State/ {print $2}'; }

@@ -13,25 +13,9 @@ minutes=${2:-10}
 command -v xdg-open >/dev/null || e2e_fail "xdg-open is missing (scripts/install-deps.sh --test)"
 
 opened="$E2E_TMP/opened"
-: >"$opened"
-mkdir -p "$E2E_TMP/bin" "$XDG_DATA_HOME/applications"
-cat >"$E2E_TMP/bin/opener" <<EOT
-#!/bin/sh
-printf '%s\n' "\$1" >>'$opened'
-EOT
-chmod +x "$E2E_TMP/bin/opener"
-cat >"$XDG_DATA_HOME/applications/recording-opener.desktop" <<EOT
-[Desktop Entry]
-Type=Application
-Name=Recording opener
-Exec=$E2E_TMP/bin/opener %u
-MimeType=x-scheme-handler/http;x-scheme-handler/https;
-EOT
-cat >"$XDG_CONFIG_HOME/mimeapps.list" <<EOT
-[Default Applications]
-x-scheme-handler/http=recording-opener.desktop
-x-scheme-handler/https=recording-opener.desktop
-EOT
+e2e_recording_opener "$opened"
+# The addresses one a line.
+opened_lines() { tr '\0' '\n' <"$opened"; }
 
 e2e_start_x 1280 800
 e2e_start_wm
@@ -65,12 +49,12 @@ for ((m = 0; m <= minutes; m++)); do
   e2e_running "$pid" || e2e_fail "the program ended"
   s=$(sample)
   samples+=("$s")
-  printf '%-8s %10s %6s %9s %7s\n' "$m" $s "$(wc -l <"$opened")"
+  printf '%-8s %10s %6s %9s %7s\n' "$m" $s "$(opened_lines | wc -l)"
   [ "$m" -lt "$minutes" ] && sleep $((end - (minutes - m - 1) * 60 - SECONDS))
 done
 
 expected=$(for ((k = 0; k < posts; k++)); do echo "Post%20$(printf %03d "$k")"; done)
-got=$(sed -n 's/.*&text=\([^&]*\)&via=.*/\1/p' "$opened")
+got=$(opened_lines | sed -n 's/.*&text=\([^&]*\)&via=.*/\1/p')
 read -r rss0 fd0 ch0 <<<"${samples[0]}"
 read -r rssw fdw chw <<<"${samples[1]}"
 read -r rss1 fd1 ch1 <<<"${samples[-1]}"
@@ -78,7 +62,7 @@ printf '\nfirst / after the first posts / last: resident %s / %s / %s kB, descri
   "$rss0" "$rssw" "$rss1" "$fd0" "$fdw" "$fd1" "$ch0" "$chw" "$ch1"
 echo "descriptors opened since the start:"
 diff "$E2E_TMP/fds.first" <(fd_targets) | sed -n 's/^> /  /p' || true
-printf 'posts opened: %s of %s\n' "$(wc -l <"$opened")" "$posts"
+printf 'posts opened: %s of %s\n' "$(opened_lines | wc -l)" "$posts"
 [ "$got" = "$expected" ] || e2e_fail "the opened posts differ from the schedule: $(diff <(echo "$expected") <(echo "$got") | head)"
 # The first post opens what then stays open (the keyboard's display connection); flat after it.
 [ "$fd1" -le "$fdw" ] || e2e_fail "descriptors grew"

@@ -345,9 +345,21 @@ e2e_expect_args() {
   [ "$got" = "$expected" ] || e2e_fail "$kind received '$got', expected '$expected'"
 }
 # The desktop's opener: xdg-open sends web addresses and HTML files to a recorder of KIND
-# "opener", chosen in the XDG default-application settings.
+# "opener", chosen in the XDG default-application settings; with a LOG file, the recorder
+# appends every address to it instead, so that their order shows.
 e2e_recording_opener() {
-  e2e_write_recorder "$E2E_TMP/bin/opener" opener
+  if [ -n "${1:-}" ]; then
+    # One log, in the order the addresses came, each ended by a NUL.
+    : >"$1"
+    mkdir -p "$E2E_TMP/bin"
+    cat >"$E2E_TMP/bin/opener" <<EOT
+#!/bin/sh
+printf '%s\\0' "\$@" >>'$1'
+EOT
+    chmod +x "$E2E_TMP/bin/opener"
+  else
+    e2e_write_recorder "$E2E_TMP/bin/opener" opener
+  fi
   mkdir -p "$XDG_DATA_HOME/applications"
   cat >"$XDG_DATA_HOME/applications/recording-opener.desktop" <<EOT
 [Desktop Entry]

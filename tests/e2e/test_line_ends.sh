@@ -9,25 +9,7 @@ command -v xdg-open >/dev/null || e2e_fail "xdg-open is missing (scripts/install
 
 # The opener appends each address it receives, ended by a NUL, to one record.
 opened="$E2E_TMP/opened"
-: >"$opened"
-mkdir -p "$E2E_TMP/bin" "$XDG_DATA_HOME/applications"
-cat >"$E2E_TMP/bin/opener" <<EOT
-#!/bin/sh
-printf '%s\\0' "\$@" >>'$opened'
-EOT
-chmod +x "$E2E_TMP/bin/opener"
-cat >"$XDG_DATA_HOME/applications/recording-opener.desktop" <<EOT
-[Desktop Entry]
-Type=Application
-Name=Recording opener
-Exec=$E2E_TMP/bin/opener %u
-MimeType=x-scheme-handler/http;x-scheme-handler/https;
-EOT
-cat >"$XDG_CONFIG_HOME/mimeapps.list" <<EOT
-[Default Applications]
-x-scheme-handler/http=recording-opener.desktop
-x-scheme-handler/https=recording-opener.desktop
-EOT
+e2e_recording_opener "$opened"
 
 e2e_start_x
 e2e_start_wm

@@ -45,7 +45,8 @@ TEST_F(LogUnwritable, LinesWaitInOrderAndAreWrittenOnceTheLogTakesThem) {
   EXPECT_EQ(ErrorLog(), kTooLong + "\tfirst\r\n" + kTooLong + "\tsecond\r\n");
   EXPECT_TRUE(form->ErrorLogWaiting.lines.empty());
   // The over-long posts are still counted as lines that can never go out; nothing waits.
-  EXPECT_EQ(form->Label1.ToolTip(), "2 lines can never go out: run postclock --check");
+  EXPECT_EQ(form->Label1.ToolTip(),
+            "2 lines can never go out: run postclock --check\nLast post: 2026-06-19 12:00:04 too long");
   EXPECT_EQ(sim->warnings.size(), 2u) << "and once more when they are written";
 }
 

@@ -13,6 +13,7 @@ inline constexpr std::string_view kDataFolder = "\\Data";
 inline constexpr std::string_view kUrlIni = "\\Data\\Url.ini";
 inline constexpr std::string_view kScheduleFile = "\\Data\\Scheduled.db";
 inline constexpr std::string_view kErrorLog = "\\Data\\Errors.db";
+inline constexpr std::string_view kHistoryLog = "\\Data\\History.db";
 inline constexpr std::string_view kHelpPage = "\\Data\\help.htm";
 inline constexpr std::string_view kEditor = "\\Data\\Notepad2\\Notepad2.exe";
 #else
@@ -20,6 +21,7 @@ inline constexpr std::string_view kDataFolder = "/Data";
 inline constexpr std::string_view kUrlIni = "/Data/Url.ini";
 inline constexpr std::string_view kScheduleFile = "/Data/Scheduled.db";
 inline constexpr std::string_view kErrorLog = "/Data/Errors.db";
+inline constexpr std::string_view kHistoryLog = "/Data/History.db";
 inline constexpr std::string_view kHelpPage = "/Data/help.htm";
 inline constexpr std::string_view kEditor = "/Data/Notepad2/Notepad2";
 #endif

@@ -82,6 +82,7 @@ class Form1 {
   StatusNotes Notes;
   scheduler::WatchState Watch;
   posting::WaitingLogLines ErrorLogWaiting;
+  posting::WaitingLogLines HistoryWaiting;
 
   // Events, as the wiring in the constructor connects them.
   void Form_Load();

@@ -23,6 +23,9 @@ std::string StatusTipText(const StatusNotes& notes) {
     AddSentence(tip, "Url.ini is missing or lacks its two address parts: no post can be opened");
   if (notes.waitingLogLines > 0)
     AddSentence(tip, Lines(notes.waitingLogLines) + " of Errors.db could not be written yet and wait");
+  if (notes.waitingHistoryLines > 0)
+    AddSentence(tip, Lines(notes.waitingHistoryLines) + " of History.db could not be written yet and wait");
+  if (!notes.lastOutcome.empty()) AddSentence(tip, "Last post: " + notes.lastOutcome);
   return tip;
 }
 

@@ -15,6 +15,10 @@ struct StatusNotes {
   bool addressPartsMissing = false;
   // Lines of the log that could not be written yet and wait in memory.
   std::size_t waitingLogLines = 0;
+  // The same for History.db.
+  std::size_t waitingHistoryLines = 0;
+  // What became of the last post: its local date and time and its outcome; empty before any.
+  std::string lastOutcome;
 };
 
 // The tooltip's text, one sentence per note, empty when there is nothing to say.

@@ -16,6 +16,9 @@ class Clock {
   // seconds, with the format's separators and designators, no date); nullopt when it cannot
   // be read or converted.
   virtual std::optional<std::string> TimeText(std::int64_t epochSecond) const = 0;
+  // The local date and time of a real second as "YYYY-MM-DD HH:MM:SS", whatever the locale;
+  // nullopt when it cannot be converted.
+  virtual std::optional<std::string> LocalStamp(std::int64_t epochSecond) const = 0;
 };
 
 }  // namespace postclock::platform

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/Form1.h"
-#include "posting/ErrorLog.h"
+#include "posting/History.h"
 #include "posting/PostAddress.h"
 #include "platform/Utf8.h"
 #include "shell/OpenDocument.h"
@@ -30,13 +30,14 @@ void Form1::Command1_Click() {
   // to the log and nothing else happens.
   const auto count = CaptionNumber(La.Caption());
   if (!count || !(*count <= 140)) {
-    posting::AppendToErrorLog(*this, Text1.Text(), Text2.Text());
+    posting::LogUnsent(*this, posting::Outcome::TooLong, {}, Text1.Text(), Text2.Text());
     return;
   }
 
   const std::string address = posting::ComposePostAddress(URL1.Text(), Text2.Text(), Text1.Text(), URL2.Text());
   if (!posting::SafeToOpen(address)) {
-    posting::AppendToErrorLog(*this, Text1.Text(), Text2.Text());
+    posting::LogUnsent(*this, posting::Outcome::NotSent, "the address cannot be opened safely", Text1.Text(),
+                       Text2.Text());
     return;
   }
   Posting.text = Text1.Text();

@@ -9,10 +9,10 @@ namespace postclock::posting {
 
 namespace {
 
-void Tell(Form1& form, const std::string& path, const std::string& reason) {
-  auto& waiting = form.ErrorLogWaiting;
+void Tell(Form1& form, const LogFile& log, const std::string& path, const std::string& reason) {
+  auto& waiting = log.waiting;
   const std::size_t n = waiting.lines.size();
-  form.Notes.waitingLogLines = n;
+  log.waitingNote = n;
   form.RefreshStatusTip();
   if (n == 0) {
     if (!waiting.reason.empty())
@@ -29,11 +29,11 @@ void Tell(Form1& form, const std::string& path, const std::string& reason) {
 
 }  // namespace
 
-bool FlushErrorLog(Form1& form) {
-  auto& waiting = form.ErrorLogWaiting.lines;
+bool FlushLog(Form1& form, const LogFile& log) {
+  auto& waiting = log.waiting.lines;
   if (waiting.empty()) return true;
   auto& files = form.desktop.files;
-  const std::string path = DataPath(form.desktop.window, kErrorLog);
+  const std::string path = DataPath(form.desktop.window, log.relativePath);
   std::string reason;
   if (files.OpenAppend(path)) {
     while (!waiting.empty() && files.PrintLine(waiting.front())) waiting.pop_front();
@@ -42,17 +42,23 @@ bool FlushErrorLog(Form1& form) {
   } else {
     reason = files.LastError();
   }
-  Tell(form, path, reason);
+  Tell(form, log, path, reason);
   return waiting.empty();
 }
 
-void FinishErrorLog(Form1& form) {
-  if (FlushErrorLog(form)) return;
-  const std::string path = DataPath(form.desktop.window, kErrorLog);
-  for (const std::string& line : form.ErrorLogWaiting.lines)
-    form.desktop.diagnostics.Warn("not written to " + path + ": " + line);
-  form.ErrorLogWaiting.lines.clear();
+void FinishLog(Form1& form, const LogFile& log) {
+  if (FlushLog(form, log)) return;
+  const std::string path = DataPath(form.desktop.window, log.relativePath);
+  for (const std::string& line : log.waiting.lines) form.desktop.diagnostics.Warn("not written to " + path + ": " + line);
+  log.waiting.lines.clear();
 }
+
+bool AppendLogLine(Form1& form, const LogFile& log, std::string line) {
+  log.waiting.lines.push_back(std::move(line));
+  return FlushLog(form, log);
+}
+
+LogFile ErrorLogOf(Form1& form) { return LogFile{kErrorLog, form.ErrorLogWaiting, form.Notes.waitingLogLines}; }
 
 bool AppendToErrorLog(Form1& form, std::string_view text, std::string_view link) {
   std::string line;
@@ -60,8 +66,11 @@ bool AppendToErrorLog(Form1& form, std::string_view text, std::string_view link)
   line += text;
   line += kLogSeparator;
   line += link;
-  form.ErrorLogWaiting.lines.push_back(std::move(line));
-  return FlushErrorLog(form);
+  return AppendLogLine(form, ErrorLogOf(form), std::move(line));
 }
+
+bool FlushErrorLog(Form1& form) { return FlushLog(form, ErrorLogOf(form)); }
+
+void FinishErrorLog(Form1& form) { FinishLog(form, ErrorLogOf(form)); }
 
 }  // namespace postclock::posting

@@ -1,7 +1,7 @@
 #include <string_view>
 
 #include "app/Form1.h"
-#include "posting/ErrorLog.h"
+#include "posting/History.h"
 #include "posting/KeyNotation.h"
 #include "posting/PostWindow.h"
 
@@ -34,7 +34,8 @@ void Form1::Chiudi_Timer() {
     for (auto keys : kSubmitKeys) SendKeys(desktop.keyboard, keys);
   } else {
     Posting.submittedTo.reset();
-    posting::AppendToErrorLog(*this, Posting.text, Posting.link);
+    posting::LogUnsent(*this, posting::Outcome::NotSent, "no browser window came forward", Posting.text,
+                       Posting.link);
   }
   Fine.SetEnabled(true);
 }
@@ -44,6 +45,7 @@ void Form1::Fine_Timer() {
   // Ctrl+W closes a tab or a document in most programs: only the window that took the post.
   const auto focus = desktop.keyboard.Focused();
   if (Posting.submittedTo && focus && focus->window == *Posting.submittedTo) SendKeys(desktop.keyboard, kCloseTabKeys);
+  if (Posting.submittedTo) posting::RecordOutcome(*this, posting::Outcome::Sent, {}, Posting.text, Posting.link);
   Posting.submittedTo.reset();
   // A pause pressed during the sequence holds.
   if (Kitt.Enabled()) Timer1.SetEnabled(true);

@@ -10,6 +10,7 @@
 #include "app/Trim.h"
 #include "platform/Utf8.h"
 #include "posting/ErrorLog.h"
+#include "posting/History.h"
 #include "scheduler/ScheduleLine.h"
 
 namespace postclock {
@@ -76,6 +77,7 @@ void Form1::Timer1_Timer() {
   WatchSchedule();
   // Log lines that could not be written before get another chance at every tick.
   posting::FlushErrorLog(*this);
+  posting::FlushLog(*this, posting::HistoryLogOf(*this));
 
   // A start pressed during a submission switched this timer on: the post being submitted keeps
   // its boxes, and what falls due meanwhile waits for the sequence to end.
@@ -222,7 +224,7 @@ void Form1::Timer1_Timer() {
   scan.dueCount = kept;
 
   for (std::size_t i = 0; i < scan.missedCount; ++i)
-    posting::AppendToErrorLog(*this, scan.missed[i].first, scan.missed[i].second);
+    posting::LogUnsent(*this, posting::Outcome::Missed, {}, scan.missed[i].first, scan.missed[i].second);
 
   if (best < 0) return;
   Timer1.SetEnabled(false);

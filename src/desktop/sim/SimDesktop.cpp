@@ -24,6 +24,24 @@ std::optional<std::string> UtcTimeText(std::int64_t epochSecond) {
 
 }  // namespace
 
+std::optional<std::string> SimDesktop::LocalStamp(std::int64_t epochSecond) const {
+  // Days since the epoch to a civil date (Howard Hinnant's algorithm).
+  const std::int64_t days = (epochSecond >= 0 ? epochSecond : epochSecond - 86399) / 86400;
+  const std::int64_t z = days + 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
+  const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
+  const std::int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+  char buf[80];
+  std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld ", static_cast<long long>(y), static_cast<long long>(m),
+                static_cast<long long>(d));
+  return std::string(buf) + *UtcTimeText(epochSecond);
+}
+
 SimDesktop::SimDesktop(platform::TextFiles& files, std::string applicationFolder, std::int64_t startEpochMs)
     : timeText(UtcTimeText),
       desktop_{*this, *this, files, *this, *this, *this, *this},

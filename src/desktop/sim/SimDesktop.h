@@ -70,6 +70,8 @@ class SimDesktop : public platform::Window,
   // Clock.
   std::int64_t NowMs() const override { return nowUs_ / 1000; }
   std::optional<std::string> TimeText(std::int64_t epochSecond) const override { return timeText(epochSecond); }
+  // Local time is UTC on the simulated desktop.
+  std::optional<std::string> LocalStamp(std::int64_t epochSecond) const override;
 
   // Shell: records every request. A program starts when it is an executable file.
   bool Open(std::uint64_t owner, const std::string& target) override;

@@ -20,4 +20,14 @@ std::optional<std::string> PosixClock::TimeText(std::int64_t epochSecond) const 
   return std::string(buf, n);
 }
 
+std::optional<std::string> PosixClock::LocalStamp(std::int64_t epochSecond) const {
+  const std::time_t t = static_cast<std::time_t>(epochSecond);
+  std::tm tm{};
+  if (!localtime_r(&t, &tm)) return std::nullopt;
+  char buf[64];
+  const std::size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+  if (n == 0) return std::nullopt;
+  return std::string(buf, n);
+}
+
 }  // namespace postclock::posix

@@ -9,6 +9,7 @@ class PosixClock : public platform::Clock {
  public:
   std::int64_t NowMs() const override;
   std::optional<std::string> TimeText(std::int64_t epochSecond) const override;
+  std::optional<std::string> LocalStamp(std::int64_t epochSecond) const override;
 };
 
 }  // namespace postclock::posix

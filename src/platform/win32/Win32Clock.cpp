@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 #include "platform/win32/Wide.h"
 
 namespace postclock::win32 {
@@ -20,12 +22,29 @@ std::int64_t Win32Clock::NowMs() const {
   return (t - kEpochOffset100ns) / 10000;
 }
 
-std::optional<std::string> Win32Clock::TimeText(std::int64_t epochSecond) const {
+namespace {
+
+bool LocalTimeOf(std::int64_t epochSecond, SYSTEMTIME& local) {
   const std::int64_t t = epochSecond * 10000000LL + kEpochOffset100ns;
   FILETIME utc{static_cast<DWORD>(t & 0xffffffff), static_cast<DWORD>(t >> 32)};
-  SYSTEMTIME utcTime, local;
-  if (!FileTimeToSystemTime(&utc, &utcTime) || !SystemTimeToTzSpecificLocalTime(nullptr, &utcTime, &local))
-    return std::nullopt;
+  SYSTEMTIME utcTime;
+  return FileTimeToSystemTime(&utc, &utcTime) && SystemTimeToTzSpecificLocalTime(nullptr, &utcTime, &local);
+}
+
+}  // namespace
+
+std::optional<std::string> Win32Clock::LocalStamp(std::int64_t epochSecond) const {
+  SYSTEMTIME local;
+  if (!LocalTimeOf(epochSecond, local)) return std::nullopt;
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u", unsigned{local.wYear}, unsigned{local.wMonth},
+                unsigned{local.wDay}, unsigned{local.wHour}, unsigned{local.wMinute}, unsigned{local.wSecond});
+  return std::string(buf);
+}
+
+std::optional<std::string> Win32Clock::TimeText(std::int64_t epochSecond) const {
+  SYSTEMTIME local;
+  if (!LocalTimeOf(epochSecond, local)) return std::nullopt;
   wchar_t buf[128];
   const int n = GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &local, nullptr, buf, static_cast<int>(std::size(buf)));
   if (n <= 1) return std::nullopt;

@@ -1,13 +1,25 @@
-# Installs the program for the desktop:
+# Installs the program for the desktop, in one of two layouts.
+#
+# For one user (the default; cmake --install build --prefix ~/.local):
 #   <prefix>/lib/postclock/postclock        the program; its data folder lies beside it
 #   <prefix>/lib/postclock/Data/            the sample data, never over the user's own files
 #   <prefix>/bin/postclock                  a symbolic link to the program
-#   <prefix>/share/applications/postclock.desktop
-#   <prefix>/share/icons/hicolor/NxN/apps/postclock.png   (16, 32, 48)
-#   $XDG_CONFIG_HOME/autostart/postclock.desktop  with POSTCLOCK_AUTOSTART, for a per-user
-#                                                 install (default ~/.config/autostart)
+#   $XDG_CONFIG_HOME/autostart/postclock.desktop  with POSTCLOCK_AUTOSTART (default
+#                                                 ~/.config/autostart)
 # The program finds its data through /proc/self/exe, which names the real file behind the link.
+#
+# For a system package (POSTCLOCK_SYSTEM_LAYOUT, prefix /usr; scripts/build-deb.sh):
+#   <prefix>/bin/postclock
+#   <prefix>/share/postclock/{help.htm,Url.ini}   the help page, the sample a data folder starts from
+#   <prefix>/share/metainfo/org.example.postclock.metainfo.xml
+#   <prefix>/share/man/man1/postclock.1
+# Nobody can write beside such a program, so each user's data folder is made under
+# $XDG_DATA_HOME at the first start.
+#
+# Both: <prefix>/share/applications/postclock.desktop and
+#       <prefix>/share/icons/hicolor/NxN/apps/postclock.png (16, 32, 48).
 
+option(POSTCLOCK_SYSTEM_LAYOUT "Install as a system package does: /usr/bin, share/postclock, metainfo, man page" OFF)
 set(POSTCLOCK_INSTALL_DIR lib/postclock)
 option(POSTCLOCK_AUTOSTART "Start Postclock at login: install its menu entry in the XDG autostart folder too" OFF)
 
@@ -24,10 +36,27 @@ add_custom_command(OUTPUT ${_icons}
   VERBATIM)
 add_custom_target(postclock_icons ALL DEPENDS ${_icons})
 
-install(TARGETS postclock RUNTIME DESTINATION ${POSTCLOCK_INSTALL_DIR})
 foreach(size 16 32 48)
   install(FILES ${_icon_dir}/${size}x${size}.png DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME postclock.png)
 endforeach()
+
+if(POSTCLOCK_SYSTEM_LAYOUT)
+  install(TARGETS postclock RUNTIME DESTINATION bin)
+  install(FILES ${CMAKE_SOURCE_DIR}/Data/help.htm ${CMAKE_SOURCE_DIR}/Data/Url.ini DESTINATION share/postclock)
+  # The menu runs it from the PATH, where the package puts it.
+  set(POSTCLOCK_EXEC postclock)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/postclock.desktop.in ${CMAKE_BINARY_DIR}/packaging/postclock.desktop @ONLY)
+  string(TIMESTAMP POSTCLOCK_RELEASE_DATE "%Y-%m-%d" UTC)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/postclock.metainfo.xml
+                 ${CMAKE_BINARY_DIR}/packaging/org.example.postclock.metainfo.xml @ONLY)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/postclock.1 ${CMAKE_BINARY_DIR}/packaging/postclock.1 @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/postclock.desktop DESTINATION share/applications)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/org.example.postclock.metainfo.xml DESTINATION share/metainfo)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/postclock.1 DESTINATION share/man/man1)
+  return()
+endif()
+
+install(TARGETS postclock RUNTIME DESTINATION ${POSTCLOCK_INSTALL_DIR})
 
 install(CODE "
   set(_root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
@@ -71,7 +100,7 @@ install(CODE "
   set(_autostart \"\$ENV{DESTDIR}\${_autostart}/autostart/postclock.desktop\")
   set(_wanted \"${POSTCLOCK_AUTOSTART}\")
   if(_wanted)
-    configure_file(\"${CMAKE_SOURCE_DIR}/data/postclock.desktop.in\" \"\${_autostart}\" @ONLY)
+    configure_file(\"${CMAKE_SOURCE_DIR}/packaging/postclock.desktop.in\" \"\${_autostart}\" @ONLY)
     message(STATUS \"Installing: \${_autostart}\")
   elseif(EXISTS \"\${_autostart}\")
     file(REMOVE \"\${_autostart}\")

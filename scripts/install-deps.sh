@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
 # Installs what building and testing Postclock needs on Debian 12.
-# Usage: scripts/install-deps.sh [--test] [--windows]
+# Usage: scripts/install-deps.sh [--test] [--windows] [--package]
 #   --test     adds the end-to-end test tools, clang for the fuzz targets, and Wine for the
 #              Windows program's tests
 #   --windows  adds the mingw-w64 cross compiler and zip for scripts/build-windows.sh
+#   --package  adds what scripts/build-deb.sh and its checks need (dpkg-shlibdeps, lintian,
+#              appstreamcli)
 set -euo pipefail
 build_pkgs=(build-essential cmake pkg-config qt6-base-dev libgl-dev libxdo-dev libxtst-dev libx11-dev
             libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-liberation xdg-utils file)
-test_pkgs=(xvfb openbox trayer xdotool x11-utils xdg-utils imagemagick xclip chromium python3 wine wine64
+test_pkgs=(xvfb openbox trayer xdotool x11-utils xdg-utils imagemagick xclip chromium python3 wine wine64 locales
            clang libclang-rt-14-dev)
 windows_pkgs=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 zip)
+package_pkgs=(dpkg-dev lintian appstream)
 want=("${build_pkgs[@]}")
 for arg in "$@"; do
   case "$arg" in
     --test) want+=("${test_pkgs[@]}") ;;
     --windows) want+=("${windows_pkgs[@]}") ;;
-    *) echo "usage: $0 [--test] [--windows]" >&2; exit 2 ;;
+    --package) want+=("${package_pkgs[@]}") ;;
+    *) echo "usage: $0 [--test] [--windows] [--package]" >&2; exit 2 ;;
   esac
 done
 missing=()

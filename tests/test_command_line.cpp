@@ -19,7 +19,7 @@ class CommandLineTest : public SimFixture {
   };
   Result Run(const std::vector<std::string>& args) {
     HostByteFile bytes;  // fresh, as each run of the program has
-    cli::Services services{*sim, files, bytes, folder.string()};
+    cli::Services services{*sim, files, bytes, (folder / "Data").string()};
     std::ostringstream out, err;
     const auto status = cli::RunCommandLine(args, services, out, err);
     return {status, out.str(), err.str()};

@@ -90,6 +90,14 @@ TEST(Win32ProgramFolder, IsTheFolderOfThisProgramWithoutATrailingSeparator) {
   EXPECT_EQ(Wide(folder), std::filesystem::path(std::wstring(self, n)).parent_path().wstring());
 }
 
+TEST(Win32ProgramFolder, TheDataFolderIsDataBesideTheProgramWithTheHelpPage) {
+  const platform::Folders folders = ProgramFolders();
+  const std::string program = ProgramFolder();
+  EXPECT_EQ(folders.data, program + (program.ends_with('\\') ? "" : "\\") + "Data");
+  EXPECT_EQ(folders.helpPage, folders.data + "\\help.htm");
+  EXPECT_TRUE(folders.samples.empty());
+}
+
 TEST(Win32Clock, TimeTextHasHoursMinutesAndSecondsOfTheLocalTime) {
   Win32Clock clock;
   // A second whose minutes and seconds read the same in every time zone of whole quarter hours.

@@ -16,8 +16,10 @@ constexpr const char* kUsage = "usage: postclock [--check [FILE] | --help | --ve
 void PrintHelp(std::ostream& out) {
   out << kUsage << "\n\n"
       << "Without options, opens the window.\n\n"
-      << "  --check [FILE]  check a schedule (by default Data/Scheduled.db beside the program) and the\n"
-      << "                  Url.ini beside it (or the program's own), without opening a window;\n"
+      << "  --check [FILE]  check a schedule (by default Scheduled.db in the data folder: Data beside\n"
+      << "                  the program, or ~/.local/share/postclock/Data when the program is\n"
+      << "                  installed) and the Url.ini beside it (or the data folder's), without\n"
+      << "                  opening a window;\n"
       << "                  prints PATH:LINE: message for every line that will not go out as\n"
       << "                  written. Exit status: 0 no problem, 1 problems, 2 the file cannot be read.\n"
       << "  --help          show this help\n"
@@ -61,11 +63,11 @@ std::string UrlIniFor(const std::optional<std::string>& schedule, Services& serv
     const std::string beside = Beside(*schedule, "Url.ini");
     if (services.files.StampOf(beside)) return beside;
   }
-  return services.applicationFolder + std::string(kUrlIni);
+  return DataPath(services.dataFolder, kUrlIni);
 }
 
 int Check(const std::optional<std::string>& file, Services& services, std::ostream& out, std::ostream& err) {
-  const std::string path = file ? *file : services.applicationFolder + std::string(kScheduleFile);
+  const std::string path = file ? *file : DataPath(services.dataFolder, kScheduleFile);
   std::string bytes, why;
   if (!ReadWholeFile(services.bytes, path, bytes, why)) {
     err << path << ": cannot be read: " << (why.empty() ? "unknown error" : why) << "\n";

@@ -16,7 +16,7 @@ struct Services {
   const platform::Clock& clock;
   platform::TextFiles& files;
   platform::ByteFile& bytes;  // the schedule to check is read whole through it
-  std::string applicationFolder;
+  std::string dataFolder;
 };
 
 // Handles the program's options (the arguments after the program name): --check [FILE],

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Controls.h"
+#include "platform/Folders.h"
 
 namespace postclock::platform {
 
@@ -37,8 +38,8 @@ class Window {
   // The handle of the window's icon; 0 when there is none.
   virtual std::uint64_t IconHandle() const = 0;
   virtual float TwipsPerPixelX() const = 0;
-  // The folder that holds the program file, without a trailing separator except at the root.
-  virtual std::string ApplicationFolder() const = 0;
+  // Where the program's files are, as chosen when it started.
+  virtual const Folders& ProgramFolders() const = 0;
 };
 
 }  // namespace postclock::platform

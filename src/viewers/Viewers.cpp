@@ -27,7 +27,7 @@ void Form1::Command4_Click() {
 void Form1::Command5_Click() { EditFile(desktop, DataPath(desktop.window, kErrorLog)); }
 
 // "&Help".
-void Form1::Command7_Click() { OpenDocument(desktop.shell, desktop.window, DataPath(desktop.window, kHelpPage)); }
+void Form1::Command7_Click() { OpenDocument(desktop.shell, desktop.window, desktop.window.ProgramFolders().helpPage); }
 
 // "&Connect".
 void Form1::Command8_Click() { OpenDocument(desktop.shell, desktop.window, build::kHomePage); }

@@ -1,7 +1,5 @@
 #include "desktop/qt/QtWindow.h"
 
-#include <unistd.h>
-
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -40,18 +38,6 @@ QFont Arial(double points) {
   return font;
 }
 
-// The folder of the program file as the kernel knows it, byte for byte.
-std::string ProgramFolder() {
-  std::string path(4096, '\0');
-  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
-  if (n <= 0 || static_cast<std::size_t>(n) >= path.size())
-    return QCoreApplication::applicationDirPath().toStdString();
-  path.resize(static_cast<std::size_t>(n));
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 int MouseButtons(Qt::MouseButtons b) {
   return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
 }
@@ -70,7 +56,7 @@ struct QtWindow::Mirror {
   Button* button = nullptr;
 };
 
-QtWindow::QtWindow() : icon_(AppIcon()), applicationFolder_(ProgramFolder()) {
+QtWindow::QtWindow(platform::Folders folders) : icon_(AppIcon()), folders_(std::move(folders)) {
   setWindowTitle(QString::fromUtf8(build::kTitleLine));
   setWindowIcon(icon_);
   QPalette pal = palette();

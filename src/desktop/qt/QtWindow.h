@@ -23,7 +23,7 @@ class StatusBar;
 
 class QtWindow : public QWidget, public platform::Window {
  public:
-  QtWindow();
+  explicit QtWindow(platform::Folders folders);
   ~QtWindow() override;
 
   // Builds the widgets and timers for `form`. Call once, before the form's load event, so
@@ -43,7 +43,7 @@ class QtWindow : public QWidget, public platform::Window {
   std::uint64_t NativeHandle() const override;
   std::uint64_t IconHandle() const override;
   float TwipsPerPixelX() const override;
-  std::string ApplicationFolder() const override { return applicationFolder_; }
+  const platform::Folders& ProgramFolders() const override { return folders_; }
 
   float TwipsPerPixelY() const;
   // Twips to pixels at the screen's DPI, across and down.
@@ -68,7 +68,7 @@ class QtWindow : public QWidget, public platform::Window {
 
   Form1* form_ = nullptr;
   QIcon icon_;
-  std::string applicationFolder_;
+  platform::Folders folders_;
   std::vector<std::unique_ptr<Mirror>> mirrors_;
   std::vector<std::unique_ptr<TickDriver>> tickDrivers_;
   std::unique_ptr<StatusBar> statusBar_;

@@ -4,7 +4,6 @@
 #include <iostream>
 #include <memory>
 
-#include "app/DataPaths.h"
 #include "app/Form1.h"
 #include "cli/CommandLine.h"
 #include "desktop/qt/EndSignals.h"
@@ -15,7 +14,7 @@
 #include "platform/posix/PosixClock.h"
 #include "platform/posix/PosixShell.h"
 #include "platform/posix/PosixTextFiles.h"
-#include "platform/posix/ProgramFolder.h"
+#include "platform/posix/DataFolder.h"
 #include "platform/posix/StderrDiagnostics.h"
 #include "platform/x11/XdoKeyboard.h"
 
@@ -24,21 +23,26 @@ using namespace postclock;
 namespace {
 
 // Options are handled before the toolkit starts, so that they need no display.
-std::optional<int> RunOptions(int argc, char** argv) {
+std::optional<int> RunOptions(int argc, char** argv, const platform::Folders& folders) {
   if (argc <= 1) return std::nullopt;
   // The clock's time format comes from the user's locale, as in the window.
   std::setlocale(LC_ALL, "");
   posix::PosixClock clock;
   posix::PosixTextFiles files;
   posix::PosixByteFile bytes;
-  cli::Services services{clock, files, bytes, posix::ProgramFolder().value_or(".")};
+  cli::Services services{clock, files, bytes, folders.data};
   return cli::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), services, std::cout, std::cerr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const auto status = RunOptions(argc, argv)) return *status;
+  const platform::Folders folders = posix::ProgramFolders();
+  if (const auto status = RunOptions(argc, argv, folders)) return *status;
+  // An installed program keeps its data in the user's folder, made at the first start.
+  std::string why;
+  if (!posix::PrepareDataFolder(folders, why))
+    std::cerr << "postclock: cannot make the data folder: " << why << "\n";
 
   // The light repaints a few hundred pixels 64 times a second. Through shared memory each
   // repaint also brings back an event that wakes Qt's X reader thread; over the socket the
@@ -47,10 +51,10 @@ int main(int argc, char** argv) {
   // Also sets the C locale from the environment, which the clock's time format comes from.
   QApplication app(argc, argv);
 
-  qt::QtWindow window;
+  qt::QtWindow window(folders);
   // One scheduler per data folder: a later start brings the running copy's window forward and
   // ends here, before it has a window of its own.
-  qt::SingleInstance instance(DataPath(window, kDataFolder));
+  qt::SingleInstance instance(folders.data);
   switch (instance.Claim()) {
     case qt::SingleInstance::Outcome::Forwarded: return 0;
     case qt::SingleInstance::Outcome::NoAnswer: return 1;

@@ -13,6 +13,17 @@ namespace postclock::sim {
 
 namespace {
 
+// The portable layout, joined as the real desktops join it.
+platform::Folders FoldersIn(const std::string& applicationFolder) {
+#ifdef _WIN32
+  const std::string data = applicationFolder + "\\Data";
+  return {data, data + "\\help.htm", {}};
+#else
+  const std::string data = applicationFolder + "/Data";
+  return {data, data + "/help.htm", {}};
+#endif
+}
+
 // UTC has no leap seconds in epoch time, so the time of day is plain arithmetic.
 std::optional<std::string> UtcTimeText(std::int64_t epochSecond) {
   const std::int64_t s = ((epochSecond % 86400) + 86400) % 86400;
@@ -45,7 +56,7 @@ std::optional<std::string> SimDesktop::LocalStamp(std::int64_t epochSecond) cons
 SimDesktop::SimDesktop(platform::TextFiles& files, std::string applicationFolder, std::int64_t startEpochMs)
     : timeText(UtcTimeText),
       desktop_{*this, *this, files, *this, *this, *this, *this},
-      folder_(std::move(applicationFolder)),
+      folders_(FoldersIn(applicationFolder)),
       nowUs_(startEpochMs * 1000) {}
 
 void SimDesktop::Boot(Form1& form) {

@@ -65,7 +65,8 @@ class SimDesktop : public platform::Window,
   std::uint64_t NativeHandle() const override { return kWindowHandle; }
   std::uint64_t IconHandle() const override { return kIconHandle; }
   float TwipsPerPixelX() const override { return twipsPerPixel; }
-  std::string ApplicationFolder() const override { return folder_; }
+  // The data folder is `Data` in the application folder the test gives.
+  const platform::Folders& ProgramFolders() const override { return folders_; }
 
   // Clock.
   std::int64_t NowMs() const override { return nowUs_ / 1000; }
@@ -150,7 +151,7 @@ class SimDesktop : public platform::Window,
   std::set<std::uint64_t> retitled_;
 
   platform::Desktop desktop_;
-  std::string folder_;
+  platform::Folders folders_;
   std::int64_t nowUs_;
   Form1* form_ = nullptr;
   Twips width_ = kCanvasWidth + platform::kFrameWidth, height_ = kCanvasHeight + platform::kFrameHeight;

@@ -58,7 +58,7 @@ struct Win32Window::Mirror {
   HBRUSH brush = nullptr;
 };
 
-Win32Window::Win32Window() : applicationFolder_(ProgramFolder()) {
+Win32Window::Win32Window(platform::Folders folders) : folders_(std::move(folders)) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   const HDC screen = GetDC(nullptr);
   if (screen) {

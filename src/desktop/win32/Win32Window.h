@@ -21,7 +21,7 @@ namespace postclock::win32 {
 // form's procedures. It keeps no state of the program's own.
 class Win32Window : public platform::Window {
  public:
-  Win32Window();
+  explicit Win32Window(platform::Folders folders);
   ~Win32Window() override;
   Win32Window(const Win32Window&) = delete;
   Win32Window& operator=(const Win32Window&) = delete;
@@ -46,7 +46,7 @@ class Win32Window : public platform::Window {
   std::uint64_t NativeHandle() const override;
   std::uint64_t IconHandle() const override;
   float TwipsPerPixelX() const override;
-  std::string ApplicationFolder() const override { return applicationFolder_; }
+  const platform::Folders& ProgramFolders() const override { return folders_; }
 
  private:
   struct Mirror;
@@ -72,7 +72,7 @@ class Win32Window : public platform::Window {
   int dpiX_ = 96, dpiY_ = 96;
   int ownChanges_ = 0;  // size or state changes of the program's own in progress
   Form1* form_ = nullptr;
-  std::string applicationFolder_;
+  platform::Folders folders_;
   std::vector<std::unique_ptr<Mirror>> mirrors_;
   std::vector<std::unique_ptr<TimerDriver>> timers_;
 };

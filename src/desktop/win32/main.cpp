@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/DataPaths.h"
 #include "app/Form1.h"
 #include "cli/CommandLine.h"
 #include "desktop/win32/SingleInstance.h"
@@ -28,7 +27,7 @@ namespace {
 
 // Options are handled before any window exists; what they print goes to the console or file
 // the program was started with.
-std::optional<int> RunOptions() {
+std::optional<int> RunOptions(const platform::Folders& folders) {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   if (!argv) return std::nullopt;
@@ -39,7 +38,7 @@ std::optional<int> RunOptions() {
   win32::Win32Clock clock;
   win32::Win32TextFiles files;
   win32::Win32ByteFile bytes;
-  cli::Services services{clock, files, bytes, win32::ProgramFolder()};
+  cli::Services services{clock, files, bytes, folders.data};
   std::ostringstream out, err;
   const auto status = cli::RunCommandLine(args, services, out, err);
   win32::WriteToParent(win32::Stream::Output, out.str());
@@ -50,12 +49,13 @@ std::optional<int> RunOptions() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
-  if (const auto status = RunOptions()) return *status;
+  const platform::Folders folders = win32::ProgramFolders();
+  if (const auto status = RunOptions(folders)) return *status;
 
-  win32::Win32Window window;
+  win32::Win32Window window(folders);
   // One scheduler per data folder: a later start brings the running copy's window forward and
   // ends here, before it has a window of its own.
-  win32::SingleInstance instance(DataPath(window, kDataFolder));
+  win32::SingleInstance instance(folders.data);
   switch (instance.Claim()) {
     case win32::SingleInstance::Outcome::Forwarded: return 0;
     case win32::SingleInstance::Outcome::NoAnswer: {

@@ -26,4 +26,11 @@ std::string ProgramFolder() {
   return Narrow(path.substr(0, root ? slash + 1 : slash));
 }
 
+platform::Folders ProgramFolders() {
+  std::string data = ProgramFolder();
+  if (!data.ends_with('\\')) data += '\\';
+  data += "Data";
+  return {data, data + "\\help.htm", {}};
+}
+
 }  // namespace postclock::win32

@@ -31,10 +31,10 @@ class ScheduleCheckTest : public SimFixture {
   check::ScheduleCheck Run(const std::string& bytes) {
     texts = std::make_unique<check::ClockTexts>(*sim, sim->NowMs() / 1000);
     check::ScheduleCheck check(*texts);
-    check::CheckScheduleBytes(bytes, check);
+    check::CheckScheduleBytes(bytes, files, check);
     // The window counts without the messages, and must come to the same count.
     check::ScheduleCheck counting(*texts, false);
-    check::CheckScheduleBytes(bytes, counting);
+    check::CheckScheduleBytes(bytes, files, counting);
     EXPECT_EQ(counting.NeverLines(), check.NeverLines());
     EXPECT_TRUE(counting.Problems().empty());
     return check;
@@ -92,7 +92,7 @@ TEST_F(ScheduleCheckTest, TwentyFourHourClock) {
       {"empty text", "12:00:05 --- --- http://l\n", {"1: the text is empty"}, 0},
       {"no link", "12:00:05 --- Hello\n", {}, 0},
       {"a link written as nothing", "12:00:05 --- Hello --- \n", {"1: the link is empty"}, 0},
-      {"not UTF-8", Post("12:00:05", "caf\xE9"), {"1: bytes that are not UTF-8, read as Latin-1"}, 0},
+      {"not UTF-8", Post("12:00:05", "caf\xE9"), {"1: bytes that are not UTF-8, read in the system's 8-bit code page"}, 0},
       {"six posts in one second go out", Post("13:00:00") + Post("13:00:00") + Post("13:00:00") +
                                               Post("13:00:00") + Post("13:00:00") + Post("13:00:00"),
        {}, 0},
@@ -150,9 +150,9 @@ TEST_F(ScheduleCheckTest, CountingAgreesWithTheMessagesInCrowds) {
       schedule += Post(times[next() % (round % 2 ? 8 : 2)], next() % 3 == 0 ? std::string(141, 'x') : "Hello");
     SCOPED_TRACE(schedule);
     check::ScheduleCheck withMessages(*texts);
-    check::CheckScheduleBytes(schedule, withMessages);
+    check::CheckScheduleBytes(schedule, files, withMessages);
     check::ScheduleCheck counting(*texts, false);
-    check::CheckScheduleBytes(schedule, counting);
+    check::CheckScheduleBytes(schedule, files, counting);
     ASSERT_EQ(counting.NeverLines(), withMessages.NeverLines());
     for (const auto& p : withMessages.Problems()) late += p.message.starts_with("too many posts");
   }

@@ -102,6 +102,37 @@ TEST_F(TextFilesTest, LineRules) {
   for (const auto& c : cases) EXPECT_EQ(ReadAllLines(c.bytes), c.lines) << c.name;
 }
 
+// A line or field that is not all UTF-8 goes to the system's rule whole, never a byte at a
+// time: a double-byte code page needs both bytes of a character. A rule that shows what it was
+// handed makes that visible on any system; every reader of the files takes the same path.
+TEST_F(TextFilesTest, ALineThatIsNotUtf8IsDecodedWhole) {
+  const platform::DecodeLegacyLine shown = [](std::string& out, std::string_view line) {
+    out += '<';
+    out.append(line);
+    out += '>';
+  };
+  HostByteFile bytes;
+  platform::DecodingTextFiles reader(bytes, shown);
+  const std::string sjis = "12:00:00---\x83\x65\x83\x58\x83\x67";  // katakana in code page 932
+  const std::string longSjis(HostTextFiles::kBufferSize + 7, '\x83');
+  ASSERT_TRUE(reader.OpenInput(Write(sjis + "\r\ncaf\xC3\xA9\n" + longSjis + "\rend")));
+  Lines lines;
+  for (std::string line; reader.ReadLine(line);) lines.push_back(line);
+  EXPECT_EQ(lines, (Lines{"<" + sjis + ">", "caf\xC3\xA9", "<" + longSjis + ">", "end"}));
+  reader.CloseAll();
+
+  std::string raw;
+  reader.AppendDecoded(raw, sjis);
+  EXPECT_EQ(raw, "<" + sjis + ">");
+
+  ASSERT_TRUE(reader.OpenInput(Write("\x83\x65,\"a\x83\x58\"\r\n")));
+  std::string first, second;
+  EXPECT_EQ(reader.ReadTwoFields(first, second), 2);
+  EXPECT_EQ(first, "<\x83\x65>");
+  EXPECT_EQ(second, "<a\x83\x58>");
+  reader.CloseAll();
+}
+
 TEST_F(TextFilesTest, EmptyFileIsAtEndAtOnce) {
   ASSERT_TRUE(files.OpenInput(Write("")));
   EXPECT_EQ(files.AtEnd(), true);
@@ -116,13 +147,18 @@ TEST_F(TextFilesTest, LinesAcrossBufferBoundaries) {
   std::string longLine;
   while (longLine.size() < 3 * kBuf + 5) longLine += "ab\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xE9";
   std::string expectedLong;
-  // A lone \xE9 reads as Latin-1; the one after \xC3 belongs to a valid sequence.
   for (std::size_t i = 0; i < longLine.size(); ++i) {
     const auto b = static_cast<unsigned char>(longLine[i]);
+#ifdef _WIN32
+    // The line is not all UTF-8, so all of it is read in the ANSI code page.
+    expectedLong += b < 0x80 ? std::string(1, longLine[i]) : Legacy(b);
+#else
+    // A lone \xE9 reads as Latin-1; the one after \xC3 belongs to a valid sequence.
     if (b == 0xE9 && (i == 0 || static_cast<unsigned char>(longLine[i - 1]) != 0xC3))
       expectedLong += "\xC3\xA9";
     else
       expectedLong += longLine[i];
+#endif
   }
   const std::string splitCrLf(kBuf - 1, 'x');  // its CR is the buffer's last byte
   const Lines lines = ReadAllLines(splitCrLf + "\r\n" + longLine + "\r\n" + "tail");

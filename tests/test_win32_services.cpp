@@ -44,7 +44,9 @@ TEST(Win32CommandLine, TheStartedProgramGetsItsOneArgumentBack) {
   }
 }
 
-TEST(Win32TextFiles, BytesThatAreNotUtf8ReadInTheAnsiCodePage) {
+// The line is not all UTF-8, so all of it is read in the code page, its UTF-8 letter too: a
+// double-byte code page could not be read otherwise.
+TEST(Win32TextFiles, ALineThatIsNotUtf8ReadsWholeInTheAnsiCodePage) {
   ASSERT_EQ(GetACP(), 1252u) << "the tests expect a Western code page";
   const auto path = std::filesystem::temp_directory_path() / ("postclock-ansi-" + std::to_string(testing::ProcessId()) + ".db");
   std::ofstream(path, std::ios::binary) << "caf\xE9 \x80 \xC3\xA9\r\n";
@@ -54,7 +56,7 @@ TEST(Win32TextFiles, BytesThatAreNotUtf8ReadInTheAnsiCodePage) {
   ASSERT_TRUE(files.ReadLine(line));
   files.CloseAll();
   std::filesystem::remove(path);
-  EXPECT_EQ(line, "caf\xC3\xA9 \xE2\x82\xAC \xC3\xA9");
+  EXPECT_EQ(line, "caf\xC3\xA9 \xE2\x82\xAC \xC3\x83\xC2\xA9");
 }
 
 TEST(Win32TextFiles, PathsBeyondTheAnsiCodePageOpen) {

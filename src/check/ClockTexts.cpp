@@ -1,21 +1,9 @@
 #include "check/ClockTexts.h"
 
 #include "app/ClockText.h"
+#include "platform/Fnv1a.h"
 
 namespace postclock::check {
-
-namespace {
-
-std::uint64_t Hash(std::string_view text) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (const char c : text) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
-}  // namespace
 
 ClockTexts::ClockTexts(const platform::Clock& clock, std::int64_t first) {
   std::size_t size = 1;
@@ -44,7 +32,7 @@ ClockTexts::ClockTexts(const platform::Clock& clock, std::int64_t first) {
 
 std::size_t ClockTexts::Slot(std::string_view text) const {
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = Hash(text) & mask;; slot = (slot + 1) & mask)
+  for (std::size_t slot = platform::Fnv1a(text) & mask;; slot = (slot + 1) & mask)
     if (slots_[slot] == 0 || TextAt(slots_[slot] - 1) == text) return slot;
 }
 

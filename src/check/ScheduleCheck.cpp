@@ -24,24 +24,6 @@ std::size_t Separators(std::string_view line) {
   return n;
 }
 
-// The program's text of a line's bytes into `out`; false when some byte is not UTF-8.
-bool Decode(std::string_view bytes, std::string& out) {
-  out.clear();
-  bool utf8 = true;
-  for (std::size_t i = 0; i < bytes.size();) {
-    if (const auto cp = platform::DecodeUtf8(bytes, i)) {
-      out.append(bytes.substr(i, cp->bytes));
-      i += cp->bytes;
-    } else {
-      const auto b = static_cast<unsigned char>(bytes[i++]);
-      out += static_cast<char>(0xC0 | (b >> 6));
-      out += static_cast<char>(0x80 | (b & 0x3F));
-      utf8 = false;
-    }
-  }
-  return utf8;
-}
-
 bool HasContent(std::string_view line) {
   return line.find_first_not_of(std::string_view(" \0", 2)) != std::string_view::npos;
 }
@@ -82,7 +64,7 @@ void ScheduleCheck::AddLine(std::size_t number, std::string_view line, bool notU
       return message;
     });
   }
-  const std::size_t length = platform::Utf16Length(fields.text);
+  const std::size_t length = posting::PostLength(fields.text);
   const bool overLong = length > kLengthLimit;
   if (overLong) {
     never = true;
@@ -96,7 +78,9 @@ void ScheduleCheck::AddLine(std::size_t number, std::string_view line, bool notU
   // A link may be left out; one written as nothing after its "---" is a slip.
   if (fields.link.empty() && Separators(line) >= 2) Add(number, [] { return std::string("the link is empty"); });
   if (notUtf8)
-    Add(number, [] { return std::string("bytes that are not UTF-8, read as Latin-1 letters: save the file as UTF-8"); });
+    Add(number, [] {
+      return std::string("bytes that are not UTF-8, read in the system's 8-bit code page: save the file as UTF-8");
+    });
 
   if (never) ++neverLines_;
   if (!second) return;
@@ -171,12 +155,14 @@ void ScheduleCheck::Finish() {
   std::stable_sort(problems_.begin(), problems_.end(), [](const Problem& a, const Problem& b) { return a.line < b.line; });
 }
 
-void CheckScheduleBytes(std::string_view bytes, ScheduleCheck& check) {
+void CheckScheduleBytes(std::string_view bytes, const platform::TextFiles& files, ScheduleCheck& check) {
   std::size_t pos = bytes.starts_with(platform::kUtf8Bom) ? platform::kUtf8Bom.size() : 0;
   std::string line;
   for (std::size_t number = 1; pos < bytes.size(); ++number) {
-    const bool utf8 = Decode(platform::NextLine(bytes, pos), line);
-    check.AddLine(number, line, !utf8);
+    const std::string_view raw = platform::NextLine(bytes, pos);
+    line.clear();
+    files.AppendDecoded(line, raw);
+    check.AddLine(number, line, !platform::IsUtf8(raw));
   }
   check.Finish();
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "check/ClockTexts.h"
+#include "platform/TextFiles.h"
+#include "posting/PostLength.h"
 
 namespace postclock::check {
 
@@ -22,7 +24,7 @@ struct Problem {
 class ScheduleCheck {
  public:
   // Dispatch logs a text longer than this instead of posting it.
-  static constexpr std::size_t kLengthLimit = 140;
+  static constexpr std::size_t kLengthLimit = posting::kMaxPostLength;
   // A post keeps the scanner busy for about this long: 5 s to the submit keys, 5 s to the
   // closing of the tab, then the next tick.
   static constexpr std::int64_t kSecondsPerPost = 11;
@@ -30,8 +32,8 @@ class ScheduleCheck {
   // With `messages` false only the lines that never go out are counted, as the window needs.
   explicit ScheduleCheck(const ClockTexts& clock, bool messages = true) : clock_(clock), messages_(messages) {}
 
-  // One line of the file in the program's text; `notUtf8` when some of its bytes were read as
-  // Latin-1 because they are not UTF-8.
+  // One line of the file in the program's text; `notUtf8` when its bytes were not UTF-8 and
+  // were read in the system's 8-bit code page.
   void AddLine(std::size_t number, std::string_view line, bool notUtf8 = false);
   // After the last line: adds the problems that depend on more than one line and puts all of
   // them in line order.
@@ -77,7 +79,8 @@ class ScheduleCheck {
 };
 
 // Feeds the whole file, as bytes, to `check` line by line, by the text files' own rules (line
-// ends, byte-order mark, Latin-1 for bytes that are not UTF-8), and finishes it.
-void CheckScheduleBytes(std::string_view bytes, ScheduleCheck& check);
+// ends, byte-order mark, the decoding of a line that is not UTF-8 as `files` decodes it), and
+// finishes it.
+void CheckScheduleBytes(std::string_view bytes, const platform::TextFiles& files, ScheduleCheck& check);
 
 }  // namespace postclock::check

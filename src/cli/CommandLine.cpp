@@ -76,7 +76,7 @@ int Check(const std::optional<std::string>& file, Services& services, std::ostre
 
   const check::ClockTexts clock(services.clock, services.clock.NowMs() / 1000);
   check::ScheduleCheck schedule(clock);
-  check::CheckScheduleBytes(bytes, schedule);
+  check::CheckScheduleBytes(bytes, services.files, schedule);
   bool any = false;
   for (const auto& p : schedule.Problems()) {
     out << path << ':' << p.line << ": " << p.message << "\n";

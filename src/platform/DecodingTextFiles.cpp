@@ -8,13 +8,6 @@
 
 namespace postclock::platform {
 
-namespace {
-
-constexpr unsigned char kCr = '\r';
-constexpr unsigned char kLf = '\n';
-
-}  // namespace
-
 DecodingTextFiles::~DecodingTextFiles() { CloseAll(); }
 
 bool DecodingTextFiles::OpenInput(const std::string& path) {
@@ -64,31 +57,32 @@ std::size_t DecodingTextFiles::Fill(std::size_t want) {
   return end_ - pos_;
 }
 
-// Decodes into `out` up to the first ASCII byte for which isStop holds, or to the end of the
-// file; the stop byte stays unread. ASCII runs are copied in bulk.
+// Appends to `out` the text up to the first byte for which isStop holds (an ASCII byte), or to
+// the end of the file; the stop byte stays unread. The bytes are copied in bulk, and decoded
+// afterwards only when they are not all ASCII.
 template <class IsStop>
 void DecodingTextFiles::AppendUntil(std::string& out, IsStop isStop) {
+  const std::size_t start = out.size();
+  bool ascii = true;
   for (;;) {
-    if (Fill(1) == 0) return;
+    if (Fill(1) == 0) break;
     const unsigned char* const begin = buf_.data() + pos_;
     const unsigned char* const stop = buf_.data() + end_;
     const unsigned char* p = begin;
-    while (p < stop && *p < 0x80 && !isStop(*p)) ++p;
+    for (; p < stop; ++p) {
+      if (*p >= 0x80)
+        ascii = false;
+      else if (isStop(*p))
+        break;
+    }
     out.append(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(p - begin));
     pos_ += static_cast<std::size_t>(p - begin);
-    if (p == stop) continue;
-    if (*p < 0x80) return;  // a stop byte
-    const std::size_t avail = Fill(4);
-    const unsigned char* s = buf_.data() + pos_;
-    const auto cp = DecodeUtf8({reinterpret_cast<const char*>(s), avail}, 0);
-    if (!cp) {
-      AppendUtf8(out, legacyByte_(*s));
-      ++pos_;
-    } else {
-      out.append(reinterpret_cast<const char*>(s), cp->bytes);
-      pos_ += cp->bytes;
-    }
+    if (p != stop) break;  // a stop byte
   }
+  if (ascii || IsUtf8(std::string_view(out).substr(start))) return;
+  legacyLine_.assign(out, start);
+  out.resize(start);
+  legacy_(out, legacyLine_);
 }
 
 std::optional<bool> DecodingTextFiles::AtEnd() {
@@ -101,7 +95,9 @@ bool DecodingTextFiles::ReadLine(std::string& line) {
   line.clear();
   // A lambda, not the function itself, so that the test is inlined into the byte loop.
   AppendUntil(line, [](unsigned char b) { return IsLineEnd(b); });
-  if (Fill(1) > 0 && buf_[pos_++] == kCr && Fill(1) > 0 && buf_[pos_] == kLf) ++pos_;
+  if (Fill(1) == 0) return true;
+  const unsigned char end = buf_[pos_++];
+  if (Fill(1) > 0 && ContinuesLineEnd(end, buf_[pos_])) ++pos_;
   return true;
 }
 
@@ -120,10 +116,7 @@ bool DecodingTextFiles::ReadRawLines(const std::function<bool(std::string_view l
     const char* p = base + pos_;
     const char* const stop = base + end_;
     while (p < stop) {
-      // The first CR or LF: the next LF, then a CR before it (two memchr beat a byte loop).
-      const char* lf = static_cast<const char*>(std::memchr(p, kLf, static_cast<std::size_t>(stop - p)));
-      const char* cr = static_cast<const char*>(std::memchr(p, kCr, static_cast<std::size_t>((lf ? lf : stop) - p)));
-      const char* lineEnd = cr ? cr : lf;
+      const char* lineEnd = FindLineEnd(p, stop);
       if (!lineEnd) break;
       std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
       if (gathering) {
@@ -133,19 +126,16 @@ bool DecodingTextFiles::ReadRawLines(const std::function<bool(std::string_view l
       }
       const bool more = visit(line);
       longLine_.clear();
+      const auto end = static_cast<unsigned char>(*lineEnd);
       p = lineEnd + 1;
       pos_ = static_cast<std::size_t>(p - base);
-      if (!cr) {
-        if (!more) return true;
-        continue;
-      }
       if (p == stop) {
-        // The LF of a CR LF may come with the next read.
-        if (Fill(1) > 0 && buf_[pos_] == kLf) ++pos_;
+        // The rest of a line end may come with the next read.
+        if (Fill(1) > 0 && ContinuesLineEnd(end, buf_[pos_])) ++pos_;
         if (!more) return true;
         break;
       }
-      if (*p == kLf) {
+      if (ContinuesLineEnd(end, static_cast<unsigned char>(*p))) {
         ++p;
         ++pos_;
       }

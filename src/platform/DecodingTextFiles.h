@@ -11,18 +11,17 @@ namespace postclock::platform {
 
 // The text files' rules over any byte source: lines end at CR LF, a lone CR or a lone LF, a
 // UTF-8 byte-order mark before the first line is skipped, the two-field reading rule, CR LF
-// after a printed line. Bytes that are valid UTF-8 are taken as they are;
-// any other byte is the character the system's 8-bit code page gives it (`legacyByte`), Latin-1
-// where that is the rule. Input streams through a fixed buffer, so a file of any size reads in
-// constant memory, and a line is decoded straight into the caller's string.
+// after a printed line. A line or field that is all UTF-8 is taken as it is; any other is
+// decoded whole by the system's rule (`legacy`). Input streams through a fixed buffer, so a
+// file of any size reads in constant memory, and a line is read straight into the caller's
+// string.
 class DecodingTextFiles : public TextFiles {
  public:
   // Big enough that a schedule line rarely straddles two reads; any line length works.
   static constexpr std::size_t kBufferSize = 64 * 1024;
-  using LegacyByte = platform::LegacyByte;
 
   // `file` may belong to a derived class, which then closes it in its own destructor (CloseAll).
-  DecodingTextFiles(ByteFile& file, LegacyByte legacyByte) : file_(file), legacyByte_(legacyByte) {}
+  DecodingTextFiles(ByteFile& file, DecodeLegacyLine legacy) : file_(file), legacy_(legacy) {}
   DecodingTextFiles(const DecodingTextFiles&) = delete;
   DecodingTextFiles& operator=(const DecodingTextFiles&) = delete;
   ~DecodingTextFiles() override;
@@ -32,13 +31,11 @@ class DecodingTextFiles : public TextFiles {
   std::optional<bool> AtEnd() override;
   bool ReadLine(std::string& line) override;
   bool ReadRawLines(const std::function<bool(std::string_view line)>& visit) override;
-  void AppendDecoded(std::string& out, std::string_view raw) const override { AppendFileText(out, raw, legacyByte_); }
+  void AppendDecoded(std::string& out, std::string_view raw) const override { AppendFileText(out, raw, legacy_); }
   int ReadTwoFields(std::string& first, std::string& second) override;
   bool PrintLine(std::string_view line) override;
   void CloseAll() override;
   std::string LastError() const override { return ownError_.empty() ? file_.LastError() : ownError_; }
-
-  static char32_t Latin1(unsigned char b) { return platform::Latin1(b); }
 
  private:
   enum class Mode { Closed, Input, Append };
@@ -50,7 +47,7 @@ class DecodingTextFiles : public TextFiles {
   bool ReadField(std::string& out);
 
   ByteFile& file_;
-  LegacyByte legacyByte_;
+  DecodeLegacyLine legacy_;
   std::string ownError_;  // a failure of the file number's own rules, else the file's
   Mode mode_ = Mode::Closed;
   bool eof_ = false;
@@ -58,6 +55,7 @@ class DecodingTextFiles : public TextFiles {
   std::size_t end_ = 0;  // one past the last byte read into buf_
   std::array<unsigned char, kBufferSize> buf_{};
   std::string longLine_;  // ReadRawLines: a line longer than the buffer, gathered
+  std::string legacyLine_;  // the raw bytes of a line being decoded by the system's rule
 };
 
 }  // namespace postclock::platform

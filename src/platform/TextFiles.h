@@ -9,8 +9,8 @@
 namespace postclock::platform {
 
 // The sequential text-file facility on file number 1, the only number the program uses.
-// Files hold text in the locale's character set (UTF-8); a byte that is not valid UTF-8 reads
-// as the Latin-1 character of that byte. A line ends at CR LF, at a lone CR or at a lone LF, so
+// Files hold text in UTF-8; a line that is not all UTF-8 is read by the system's rule for such
+// lines (platform/Utf8.h, DecodeLegacyLine). A line ends at CR LF, at a lone CR or at a lone LF, so
 // that files from either desktop read alike, and a UTF-8 byte-order mark at the start of a file
 // is skipped (platform/LineEnds.h). Written lines end with CR LF. Every operation that fails has
 // no other effect and reports false / nullopt.

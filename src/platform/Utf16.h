@@ -7,9 +7,8 @@
 
 namespace postclock::platform {
 
-// The program's text (UTF-8) as UTF-16 for wide-character system calls, and back. A byte that
-// is not valid UTF-8 becomes the Latin-1 character of that byte, as everywhere in the program;
-// an unpaired surrogate coming back becomes U+FFFD.
+// The program's text (UTF-8) as UTF-16 for wide-character system calls, and back; an unpaired
+// surrogate coming back becomes U+FFFD.
 std::u16string ToUtf16(std::string_view utf8);
 
 // The same appended to `out`, a string of 16-bit units (std::u16string, or std::wstring on
@@ -18,14 +17,7 @@ template <class Units>
 void AppendUtf16(Units& out, std::string_view utf8) {
   using Unit = typename Units::value_type;
   for (std::size_t pos = 0; pos < utf8.size();) {
-    char32_t c;
-    if (const auto cp = DecodeUtf8(utf8, pos)) {
-      c = cp->value;
-      pos += cp->bytes;
-    } else {
-      c = static_cast<unsigned char>(utf8[pos]);
-      ++pos;
-    }
+    char32_t c = NextCodePoint(utf8, pos);
     if (c >= 0x10000) {
       c -= 0x10000;
       out += static_cast<Unit>(0xD800 + (c >> 10));
@@ -36,5 +28,21 @@ void AppendUtf16(Units& out, std::string_view utf8) {
   }
 }
 std::string FromUtf16(std::u16string_view utf16);
+
+// The same appended to `out`.
+template <class Units>
+void AppendFromUtf16(std::string& out, const Units& utf16) {
+  for (std::size_t i = 0; i < utf16.size(); ++i) {
+    char32_t c = static_cast<char16_t>(utf16[i]);
+    const char32_t next = i + 1 < utf16.size() ? static_cast<char16_t>(utf16[i + 1]) : 0;
+    if (c >= 0xD800 && c <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    AppendUtf8(out, c);
+  }
+}
 
 }  // namespace postclock::platform

@@ -48,37 +48,33 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-void AppendFileText(std::string& out, std::string_view bytes, LegacyByte legacy) {
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    std::size_t ascii = pos;
-    while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
-    out.append(bytes.data() + pos, ascii - pos);
-    pos = ascii;
-    if (pos == bytes.size()) break;
-    if (const auto cp = DecodeUtf8(bytes, pos)) {
-      out.append(bytes.data() + pos, cp->bytes);
+bool IsUtf8(std::string_view bytes) {
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
+      ++pos;
+    } else if (const auto cp = DecodeUtf8(bytes, pos)) {
       pos += cp->bytes;
     } else {
-      AppendUtf8(out, legacy(static_cast<unsigned char>(bytes[pos++])));
+      return false;
     }
   }
+  return true;
+}
+
+void Latin1Fallback(std::string& out, std::string_view line) {
+  for (std::size_t pos = 0; pos < line.size();) AppendUtf8(out, NextCodePoint(line, pos));
+}
+
+void AppendFileText(std::string& out, std::string_view line, DecodeLegacyLine legacy) {
+  if (IsUtf8(line))
+    out.append(line);
+  else
+    legacy(out, line);
 }
 
 std::size_t Utf16Length(std::string_view utf8) {
   std::size_t units = 0;
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    if (static_cast<unsigned char>(utf8[pos]) < 0x80) {  // most text: one unit a byte
-      ++units;
-      ++pos;
-    } else if (auto cp = DecodeUtf8(utf8, pos)) {
-      units += cp->value >= 0x10000 ? 2 : 1;
-      pos += cp->bytes;
-    } else {
-      units += 1;
-      pos += 1;
-    }
-  }
+  for (std::size_t pos = 0; pos < utf8.size();) units += NextCodePoint(utf8, pos) >= 0x10000 ? 2 : 1;
   return units;
 }
 

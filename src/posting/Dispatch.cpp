@@ -5,7 +5,7 @@
 #include "app/Form1.h"
 #include "posting/History.h"
 #include "posting/PostAddress.h"
-#include "platform/Utf8.h"
+#include "posting/PostLength.h"
 #include "shell/OpenDocument.h"
 
 namespace postclock {
@@ -23,13 +23,13 @@ std::optional<double> CaptionNumber(const std::string& caption) {
 
 }  // namespace
 
-void Form1::Text1_Change() { La.SetCaption(std::to_string(platform::Utf16Length(Text1.Text()))); }
+void Form1::Text1_Change() { La.SetCaption(std::to_string(posting::PostLength(Text1.Text()))); }
 
 void Form1::Command1_Click() {
   // Over the limit, or not counted yet (La is empty until Text1 first changes): the post goes
   // to the log and nothing else happens.
   const auto count = CaptionNumber(La.Caption());
-  if (!count || !(*count <= 140)) {
+  if (!count || !(*count <= static_cast<double>(posting::kMaxPostLength))) {
     posting::LogUnsent(*this, posting::Outcome::TooLong, {}, Text1.Text(), Text2.Text());
     return;
   }

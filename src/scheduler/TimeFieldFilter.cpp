@@ -1,5 +1,6 @@
 #include "scheduler/TimeFieldFilter.h"
 
+#include "platform/Fnv1a.h"
 #include "scheduler/ScheduleLine.h"
 
 namespace postclock::scheduler {
@@ -11,9 +12,7 @@ void TimeFieldFilter::Clear() {
 }
 
 std::uint32_t TimeFieldFilter::Hash(const char* p, std::size_t n) {
-  std::uint32_t h = 2166136261u;
-  for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 16777619u;
-  return h;
+  return static_cast<std::uint32_t>(platform::Fnv1a(std::string_view(p, n)));
 }
 
 bool TimeFieldFilter::Add(std::string_view text) {

@@ -8,18 +8,9 @@ namespace postclock {
 
 namespace {
 
-// A byte that starts no well-formed sequence stands for the Latin-1 character of that byte.
-std::u32string DecodeLenient(std::string_view text) {
+std::u32string CodePoints(std::string_view text) {
   std::u32string out;
-  for (std::size_t i = 0; i < text.size();) {
-    if (const auto cp = platform::DecodeUtf8(text, i)) {
-      out += cp->value;
-      i += cp->bytes;
-    } else {
-      out += static_cast<char32_t>(static_cast<unsigned char>(text[i]));
-      ++i;
-    }
-  }
+  for (std::size_t pos = 0; pos < text.size();) out += platform::NextCodePoint(text, pos);
   return out;
 }
 
@@ -33,7 +24,7 @@ void FillTrayData(platform::NotifyIconData& record, std::uint64_t windowHandle, 
   record.uFlags = kTrayFlags;
   record.uCallbackMessage = callbackMessage;
   record.hIcon = iconHandle;
-  const std::u32string tip = DecodeLenient(tipText).substr(0, record.szTip.size() - 1);
+  const std::u32string tip = CodePoints(tipText).substr(0, record.szTip.size() - 1);
   record.szTip.fill(U' ');
   tip.copy(record.szTip.data(), tip.size());
   record.szTip[tip.size()] = U'\0';

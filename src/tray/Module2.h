@@ -15,8 +15,8 @@ using platform::kTrayFlags;
 using platform::kTrayIconId;
 
 // Fills `record` for the icon of `windowHandle`: the tip is `tipText` (at most 63 characters
-// of it), one NUL, then spaces to the end of the field. Invalid UTF-8 bytes are taken as the
-// Latin-1 characters of those bytes.
+// of it), one NUL, then spaces to the end of the field. The tip is the program's text, whose
+// lines from files were decoded by the system's rule already.
 void FillTrayData(platform::NotifyIconData& record, std::uint64_t windowHandle, std::uint64_t iconHandle,
                   std::string_view tipText, std::uint32_t callbackMessage);
 

@@ -75,6 +75,28 @@ wine_start_app() {
   e2e_log "postclock.exe started as $E2E_APP_PID"
 }
 
+# Runs postclock.exe of folder APP with ARGS and waits up to 60 s for it to end: its output in
+# $E2E_TMP/out and $E2E_TMP/err, its status in E2E_EXIT_STATUS.
+wine_run_exe() {
+  local app=$1 pid
+  shift
+  wine "$app/postclock.exe" "$@" >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
+  pid=$!
+  e2e_track "$pid"
+  e2e_wait_exit "$pid" 60 || e2e_fail "postclock.exe $* still runs after 60 s"
+}
+
+# Registers the key-logging stand-in as the program for https, as a Windows browser registers
+# itself: it gets each address as its argument, writes "open ADDRESS" and then the keys it
+# receives to LOG, and shows a window that takes the focus.
+wine_record_browser() {
+  local log=$1
+  : >"$log"
+  wine reg add 'HKCR\https\shell\open\command' /ve /f \
+    /d "\"$(wine_path "$WINE_HELPERS/postclock_keylog.exe")\" \"$(wine_path "$log")\" \"%1\"" >/dev/null 2>&1 ||
+    e2e_fail "could not register the recording browser for https"
+}
+
 # The program's window, found by its caption; prints its id.
 wine_wait_window() { e2e_wait_window_named "$WINE_TITLE" "${1:-30}" || e2e_fail "no window titled '$WINE_TITLE'"; }
 

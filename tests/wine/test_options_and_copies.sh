@@ -13,14 +13,7 @@ wine_boot
 
 app=$(wine_app_folder)
 
-# Runs postclock.exe with ARGS and waits for it to end; output in $E2E_TMP/out and err.
-run_exe() {
-  local pid
-  wine "$app/postclock.exe" "$@" >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
-  pid=$!
-  e2e_track "$pid"
-  e2e_wait_exit "$pid" 60 || e2e_fail "postclock.exe $* still runs after 60 s"
-}
+run_exe() { wine_run_exe "$app" "$@"; }
 
 run_exe --version
 [ "$E2E_EXIT_STATUS" -eq 0 ] || e2e_fail "--version ended with $E2E_EXIT_STATUS"

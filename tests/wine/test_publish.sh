@@ -12,14 +12,8 @@ e2e_start_wm
 wine_boot
 
 keylog="$E2E_TMP/keys.log"
-: >"$keylog"
-# The recording browser is the program registered for https, as a Windows browser registers
-# itself: it gets the address as its argument, writes it to the log, and shows a window that
-# takes the focus. It is then also the browser the
-# program finds registered for https.
-wine reg add 'HKCR\https\shell\open\command' /ve /f \
-  /d "\"$(wine_path "$WINE_HELPERS/postclock_keylog.exe")\" \"$(wine_path "$keylog")\" \"%1\"" >/dev/null 2>&1 ||
-  e2e_fail "could not register the recording browser for https"
+# It is then also the browser the program finds registered for https.
+wine_record_browser "$keylog"
 
 app=$(wine_app_folder)
 printf '%s\r\n' 'https://service.example/compose?url=' '&via=postclock' >"$app/Data/Url.ini"

@@ -26,11 +26,11 @@ class PosixByteFile : public platform::ByteFile {
   int lastErrno_ = 0;
 };
 
-// File number 1 on Linux: UTF-8, the locale's character set; a byte that is not valid UTF-8
-// reads as the Latin-1 character of that byte.
+// File number 1 on Linux: UTF-8, the locale's character set; in a line that is not all UTF-8,
+// a byte that is not is the Latin-1 character of that byte.
 class PosixTextFiles : public platform::DecodingTextFiles {
  public:
-  PosixTextFiles() : DecodingTextFiles(file_, Latin1) {}
+  PosixTextFiles() : DecodingTextFiles(file_, platform::Latin1Fallback) {}
   // Closes while file_ still exists.
   ~PosixTextFiles() override { CloseAll(); }
 

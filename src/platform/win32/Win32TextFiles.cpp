@@ -2,9 +2,10 @@
 
 #include <windows.h>
 
-#include <array>
 #include <cstdint>
+#include <string>
 
+#include "platform/Utf16.h"
 #include "platform/win32/Wide.h"
 
 namespace postclock::win32 {
@@ -89,19 +90,14 @@ void Win32ByteFile::Close() {
   handle_ = nullptr;
 }
 
-char32_t AnsiByte(unsigned char b) {
-  // The code page is fixed for the life of the process; one table, made at first use.
-  static const std::array<char32_t, 256> table = [] {
-    std::array<char32_t, 256> t{};
-    for (unsigned i = 0; i < 256; ++i) {
-      const char c = static_cast<char>(i);
-      wchar_t w = 0;
-      // A lead byte of a double-byte code page means nothing on its own.
-      t[i] = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, &c, 1, &w, 1) == 1 ? static_cast<char32_t>(w) : 0xFFFD;
-    }
-    return t;
-  }();
-  return table[b];
+void AnsiLine(std::string& out, std::string_view line) {
+  // Kept between lines: reading a file allocates nothing once the longest line was seen.
+  thread_local std::wstring wide;
+  const auto size = static_cast<int>(line.size());
+  const int n = MultiByteToWideChar(CP_ACP, 0, line.data(), size, nullptr, 0);
+  wide.resize(static_cast<std::size_t>(n));
+  if (n > 0) MultiByteToWideChar(CP_ACP, 0, line.data(), size, wide.data(), n);
+  platform::AppendFromUtf16(out, wide);
 }
 
 namespace {

@@ -27,13 +27,15 @@ class Win32ByteFile : public platform::ByteFile {
   unsigned long lastError_ = 0;
 };
 
-// The character of a byte in the system's ANSI code page, for bytes that are not UTF-8.
-char32_t AnsiByte(unsigned char b);
+// A line that is not all UTF-8 as the system's ANSI code page reads it, whole: a double-byte
+// code page (932, 936, 949, 950) has characters of two bytes.
+void AnsiLine(std::string& out, std::string_view line);
 
-// File number 1 on Windows: UTF-8 where the bytes are valid UTF-8, the ANSI code page elsewhere.
+// File number 1 on Windows: a line that is all UTF-8 as it stands, any other in the ANSI code
+// page.
 class Win32TextFiles : public platform::DecodingTextFiles {
  public:
-  Win32TextFiles() : DecodingTextFiles(file_, AnsiByte) {}
+  Win32TextFiles() : DecodingTextFiles(file_, AnsiLine) {}
   // Closes while file_ still exists.
   ~Win32TextFiles() override { CloseAll(); }
 

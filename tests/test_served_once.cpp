@@ -216,6 +216,8 @@ TEST(FileChangedDuringPass, DecidesNothingAndTheNextTickDecidesOnTheWholeFile) {
   for (int i = 0; i < 200; ++i) files.firstPart += "23:00:00---" + std::string(200, 'x') + "---l\r\n";
   files.rest = "12:00:02---Below the long lines---b\r\n";
   std::ofstream(files.path, std::ios::binary) << files.firstPart << files.rest;
+  // The save adds a line, so the size tells the versions apart however coarse the file times.
+  files.rest += "23:59:59---Added---a\r\n";
   std::ofstream(folder / "Data" / "Url.ini", std::ios::binary) << "\"https://svc.test/s?u=\",\"&v=\"\r\n";
   {
     sim::SimDesktop sim(files, folder.string(), kNoon);

@@ -79,8 +79,9 @@ CurrentSecond FindCurrentSecond(ScanState& scan, const platform::Clock& clock, s
 
 // Adds the seconds compared for the first time: those of the spans the scheduler ran in since
 // the last one compared. Those of the last minute may still go out; older ones, up to a day
-// back, had their chance and their lines are logged as missed.
-void GatherSeconds(ScanState& scan, const platform::Clock& clock, CurrentSecond current, std::string_view shown) {
+// back, had their chance and their lines are logged as missed. False when no second is due or
+// missed: the file need not be read.
+bool GatherSeconds(ScanState& scan, const platform::Clock& clock, CurrentSecond current, std::string_view shown) {
   // The system clock was set back: what ran before is in the future now, start afresh. What
   // went out before is still known by its lines.
   if (current.second < scan.compared - kCatchUp) {
@@ -110,6 +111,9 @@ void GatherSeconds(ScanState& scan, const platform::Clock& clock, CurrentSecond 
   }
   std::sort(scan.missedTexts.begin(), scan.missedTexts.end());
   scan.missedTexts.erase(std::unique(scan.missedTexts.begin(), scan.missedTexts.end()), scan.missedTexts.end());
+  if (scan.dueCount > 0 || !scan.missedTexts.empty()) return true;
+  Settle(scan, current.second);
+  return false;
 }
 
 // How a pass over the schedule ended.
@@ -150,6 +154,15 @@ PassRead ReadSchedule(ScanState& scan, platform::TextFiles& files) {
   return read;
 }
 
+// A pass that did not see the whole file decides nothing: a line it did not reach may be due
+// earlier, or still waiting. The new seconds are compared again at the next tick, as long as
+// they could still go out; what lies further back cannot be read, so nothing of it can be
+// logged either. Every way a pass can fall short comes through here.
+void SetPassAside(ScanState& scan, [[maybe_unused]] PassRead read, std::size_t carried, std::int64_t oldest) {
+  scheduler::DropPass(scan, carried);
+  Settle(scan, oldest - 1);
+}
+
 }  // namespace
 
 // Each tick reads the schedule from the top and compares every line with the clock text of
@@ -177,26 +190,16 @@ void Form1::Timer1_Timer() {
   const std::int64_t now = clock.NowMs() / 1000;
   const std::string_view shown = TrimSpaces(Text3.Text());
   const CurrentSecond current = FindCurrentSecond(scan, clock, shown);
-  const std::size_t carried = scan.dueCount;
-  GatherSeconds(scan, clock, current, shown);
-  scheduler::ForgetDecided(scan, now);
   const std::int64_t oldest = current.second - kCatchUp;
-
-  if (scan.dueCount == 0 && scan.missedTexts.empty()) {
-    Settle(scan, current.second);
-    return;
-  }
+  const std::size_t carried = scan.dueCount;
+  scheduler::ForgetDecided(scan, now);
+  if (!GatherSeconds(scan, clock, current, shown)) return;
 
   if (scan.schedulePath.empty()) scan.schedulePath = DataPath(desktop.window, kScheduleFile);
   scheduler::BeginPass(scan, oldest);
   const PassRead read = ReadSchedule(scan, files);
   if (read != PassRead::Whole) {
-    // A pass that did not see the whole file decides nothing: a line it did not reach may be
-    // due earlier, or still waiting. The new seconds are compared again at the next tick, as
-    // long as they could still go out; what lies further back cannot be read, so nothing of
-    // it can be logged either.
-    scheduler::DropPass(scan, carried);
-    Settle(scan, oldest - 1);
+    SetPassAside(scan, read, carried, oldest);
     return;
   }
 

@@ -69,4 +69,4 @@ echo "$deb"
 
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.postclock.metainfo.xml"
 # Errors fail the build; warnings and notes are shown.
-lintian --fail-on error --no-tag-display-limit "$deb"
+lintian --fail-on error --tag-display-limit 0 "$deb"

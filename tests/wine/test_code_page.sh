@@ -36,11 +36,14 @@ at() { date -d "@$(($(date +%s) + $1))" "$form"; }
 
 short=$(python3 -c 'print("テスト" * 23 + "です")')
 long=$(python3 -c 'print("テスト" * 47)')
-due=$(at 14)
-{
-  printf '%s --- %s --- http://127.0.0.1:9/ja\r\n' "$due" "$long"
-  printf '%s --- %s --- http://127.0.0.1:9/ja\r\n' "$(at 16)" "$short"
-} | iconv -f UTF-8 -t CP932 >"$app/Data/Scheduled.db"
+# The schedule as a Japanese Windows editor saves it by default.
+schedule() {
+  {
+    printf '%s --- %s --- http://127.0.0.1:9/ja\r\n' "$1" "$long"
+    printf '%s --- %s --- http://127.0.0.1:9/ja\r\n' "$2" "$short"
+  } | iconv -f UTF-8 -t CP932 >"$app/Data/Scheduled.db"
+}
+schedule 1:00:00 1:00:02
 
 run_exe --check
 [ "$E2E_EXIT_STATUS" -eq 1 ] || e2e_fail "--check ended with $E2E_EXIT_STATUS: $(cat "$E2E_TMP/out")"
@@ -52,8 +55,11 @@ e2e_log "--check counts 141 and 71 letters"
 
 wine_start_app "$app"
 wid=$(wine_wait_window)
-e2e_log "window $wid; posts due from $due"
 wine_press_start "$wid"
+# Read afresh every second while the scheduler runs: the times count from now.
+due=$(at 8)
+schedule "$due" "$(at 10)"
+e2e_log "window $wid; posts due from $due"
 
 encode() { python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1].encode(), safe="-._~"))' "$1"; }
 link=$(encode 'http://127.0.0.1:9/ja')

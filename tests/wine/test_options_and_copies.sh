@@ -2,7 +2,8 @@
 # postclock.exe under Wine, from a command line: --version and --check print to the console they
 # were started from and end with their status, without a window; a second start from the same
 # folder brings the running copy's window back out of the notification area and ends with
-# status 0, leaving one window; a copy in another folder runs beside it.
+# status 0, leaving one window, and so does a start through another spelling of the same folder
+# (a subst drive, the 8.3 short name); a copy in another folder runs beside it.
 # Usage: test_options_and_copies.sh PATH_TO_postclock.exe HELPERS_FOLDER
 source "$(dirname "$0")/lib.sh"
 wine_setup "${1:-}" "${2:-}"
@@ -61,6 +62,28 @@ run_exe
 [ "$E2E_EXIT_STATUS" -eq 0 ] || e2e_fail "the second start ended with $E2E_EXIT_STATUS: $(cat "$E2E_TMP/err")"
 e2e_wait_for 10 shown "$wid" || e2e_fail "the second start did not bring the window back"
 [ "$(titled | grep -c .)" -eq 1 ] || e2e_fail "$(titled | grep -c .) windows after the second start"
+kill -0 "$first" || e2e_fail "the first copy ended"
+
+# Runs the program at the Windows path EXE with no argument, and waits for it to end.
+start_as() {
+  local pid
+  wine "$1" >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
+  pid=$!
+  e2e_track "$pid"
+  e2e_wait_exit "$pid" 30 || e2e_fail "postclock.exe started as $1 still runs after 30 s"
+}
+wine subst P: "$(wine_path "$app")" >/dev/null 2>&1 || e2e_fail "subst could not map P: to the application folder"
+short=$(winepath -s "$app/postclock.exe" 2>/dev/null)
+[ -n "$short" ] && [ "$short" != "$(wine_path "$app/postclock.exe")" ] || e2e_fail "no 8.3 name for the application folder: '$short'"
+for exe in 'P:\postclock.exe' "$short"; do
+  wine_press_traybar "$wid"
+  e2e_wait_for 10 hidden "$wid" || e2e_fail "Traybar did not hide the window"
+  start_as "$exe"
+  [ "$E2E_EXIT_STATUS" -eq 0 ] || e2e_fail "the start as $exe ended with $E2E_EXIT_STATUS: $(cat "$E2E_TMP/err")"
+  e2e_wait_for 10 shown "$wid" || e2e_fail "the start as $exe did not bring the window back"
+  [ "$(titled | grep -c .)" -eq 1 ] || e2e_fail "$(titled | grep -c .) windows after the start as $exe"
+  e2e_log "the start as $exe brought the running copy forward"
+done
 kill -0 "$first" || e2e_fail "the first copy ended"
 
 other=$(wine_app_folder other)

@@ -15,7 +15,17 @@ constexpr DWORD kStepMs = 50;
 
 }  // namespace
 
-std::wstring SingleInstance::KeyOf(const std::string& dataFolder) {
+namespace {
+
+std::wstring Hex(std::uint64_t value, int digits) {
+  std::wstring hex(static_cast<std::size_t>(digits), L'0');
+  for (int i = digits - 1; i >= 0; --i, value >>= 4) hex[static_cast<std::size_t>(i)] = L"0123456789abcdef"[value & 0xF];
+  return hex;
+}
+
+// The folder's path as Windows compares paths: full, without a trailing separator, letter
+// case folded. Only for a folder that cannot be opened.
+std::wstring PathKey(const std::string& dataFolder) {
   std::wstring path = Wide(dataFolder);
   if (const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr)) {
     std::wstring full(n, L'\0');
@@ -33,10 +43,26 @@ std::wstring SingleInstance::KeyOf(const std::string& dataFolder) {
     h ^= static_cast<std::uint16_t>(c);
     h *= 1099511628211ull;
   }
-  wchar_t hex[17];
-  for (int i = 15; i >= 0; --i, h >>= 4) hex[i] = L"0123456789abcdef"[h & 0xF];
-  hex[16] = L'\0';
-  return L"postclock-" + std::wstring(hex);
+  return L"path-" + Hex(h, 16);
+}
+
+}  // namespace
+
+std::wstring SingleInstance::KeyOf(const std::string& dataFolder) {
+  // The folder itself rather than its spelling: an 8.3 name, a UNC path, a subst drive or a
+  // link all reach the same volume and file index.
+  HANDLE folder = CreateFileW(Wide(dataFolder).c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder != INVALID_HANDLE_VALUE) {
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool got = GetFileInformationByHandle(folder, &info) != 0;
+    CloseHandle(folder);
+    if (got && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      return L"postclock-" + Hex(info.dwVolumeSerialNumber, 8) + L"-" +
+             Hex((std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow, 16);
+  }
+  return L"postclock-" + PathKey(dataFolder);
 }
 
 SingleInstance::SingleInstance(const std::string& dataFolder) : key_(KeyOf(dataFolder)) {}
@@ -47,8 +73,11 @@ SingleInstance::~SingleInstance() {
 }
 
 SingleInstance::Outcome SingleInstance::Claim() {
-  mutex_ = CreateMutexW(nullptr, FALSE, (L"Local\\" + key_).c_str());
-  const bool taken = mutex_ && GetLastError() == ERROR_ALREADY_EXISTS;
+  // In the global namespace, so that a copy in another logon session counts too; another
+  // user's copy holds a mutex this user may not open, which counts as taken.
+  mutex_ = CreateMutexW(nullptr, FALSE, (L"Global\\" + key_).c_str());
+  const DWORD error = GetLastError();
+  const bool taken = mutex_ ? error == ERROR_ALREADY_EXISTS : error == ERROR_ACCESS_DENIED;
   if (!taken) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = Proc;
@@ -60,7 +89,7 @@ SingleInstance::Outcome SingleInstance::Claim() {
     if (listener_) SetWindowLongPtrW(listener_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     return Outcome::Run;
   }
-  CloseHandle(mutex_);
+  if (mutex_) CloseHandle(mutex_);
   mutex_ = nullptr;
   // The running copy may still be starting: its message window comes a moment after the mutex.
   for (DWORD waited = 0; waited <= kWaitMs; waited += kStepMs) {

@@ -30,8 +30,9 @@ class SingleInstance {
   // From the message loop on, each later start runs `bringForward`.
   void OnOtherStart(std::function<void()> bringForward) { bringForward_ = std::move(bringForward); }
 
-  // The name the mutex and the message window share: "postclock-" and 16 hex digits from the
-  // folder's full path, letter case folded, as Windows compares paths.
+  // The name the mutex and the message window share: "postclock-" and the folder's volume
+  // serial number and file index, the same through every spelling of the folder; from its full
+  // path, letter case folded, only when the folder cannot be opened.
   static std::wstring KeyOf(const std::string& dataFolder);
 
  private:

@@ -72,9 +72,13 @@ start_as() {
   e2e_track "$pid"
   e2e_wait_exit "$pid" 30 || e2e_fail "postclock.exe started as $1 still runs after 30 s"
 }
-wine subst P: "$(wine_path "$app")" >/dev/null 2>&1 || e2e_fail "subst could not map P: to the application folder"
+# A drive letter for the application folder, as subst makes one (Wine keeps drives as links in
+# the prefix), and the folder's 8.3 short name.
 short=$(winepath -s "$app/postclock.exe" 2>/dev/null)
-[ -n "$short" ] && [ "$short" != "$(wine_path "$app/postclock.exe")" ] || e2e_fail "no 8.3 name for the application folder: '$short'"
+[ -n "$short" ] || e2e_fail "no 8.3 name for the application folder"
+short="Z:${short//\//\\}"
+[ "$short" != "$(wine_path "$app/postclock.exe")" ] || e2e_fail "the 8.3 name is the long one: '$short'"
+ln -s "$app" "$WINEPREFIX/dosdevices/p:"
 for exe in 'P:\postclock.exe' "$short"; do
   wine_press_traybar "$wid"
   e2e_wait_for 10 hidden "$wid" || e2e_fail "Traybar did not hide the window"

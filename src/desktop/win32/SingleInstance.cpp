@@ -12,6 +12,7 @@ constexpr wchar_t kListenerClass[] = L"PostclockInstance";
 constexpr UINT kBringForward = WM_APP + 1;
 constexpr DWORD kWaitMs = 10000;
 constexpr DWORD kStepMs = 50;
+constexpr DWORD kAnswerMs = 3000;
 
 }  // namespace
 
@@ -65,11 +66,34 @@ std::wstring SingleInstance::KeyOf(const std::string& dataFolder) {
   return L"postclock-" + PathKey(dataFolder);
 }
 
-SingleInstance::SingleInstance(const std::string& dataFolder) : key_(KeyOf(dataFolder)) {}
+SingleInstance::SingleInstance(const std::string& dataFolder)
+    : key_(KeyOf(dataFolder)), lockPath_(Wide(dataFolder) + L"\\.postclock.lock") {}
 
 SingleInstance::~SingleInstance() {
+  if (lock_ != INVALID_HANDLE_VALUE) CloseHandle(lock_);
   if (listener_) DestroyWindow(listener_);
   if (mutex_) CloseHandle(mutex_);
+}
+
+SingleInstance::Lock SingleInstance::TakeLock() {
+  // Written by this process only, read by any later start, and gone with the last handle,
+  // however the process ends. Open with another share mode, it turns away every other writer.
+  lock_ = CreateFileW(lockPath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                      FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (lock_ != INVALID_HANDLE_VALUE) return Lock::Taken;
+  return GetLastError() == ERROR_SHARING_VIOLATION ? Lock::Held : Lock::CannotMake;
+}
+
+std::wstring SingleInstance::HolderKey() const {
+  HANDLE h = CreateFileW(lockPath_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  wchar_t text[128];
+  DWORD got = 0;
+  const bool read = ReadFile(h, text, sizeof text - sizeof(wchar_t), &got, nullptr) != 0;
+  CloseHandle(h);
+  if (!read) return {};
+  return std::wstring(text, got / sizeof(wchar_t));
 }
 
 SingleInstance::Outcome SingleInstance::Claim() {
@@ -78,7 +102,13 @@ SingleInstance::Outcome SingleInstance::Claim() {
   mutex_ = CreateMutexW(nullptr, FALSE, (L"Global\\" + key_).c_str());
   const DWORD error = GetLastError();
   const bool taken = mutex_ ? error == ERROR_ALREADY_EXISTS : error == ERROR_ACCESS_DENIED;
-  if (!taken) {
+  // The mutex is free, but a copy that named the folder otherwise may hold the lock inside it
+  // (the file system, unlike a name, knows the folder however it is reached). Where no lock can
+  // be made (a read-only folder) the mutex alone guards.
+  std::wstring holder;
+  if (taken) {
+    holder = key_;
+  } else if (TakeLock() != Lock::Held) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = Proc;
     wc.hInstance = GetModuleHandleW(nullptr);
@@ -87,21 +117,27 @@ SingleInstance::Outcome SingleInstance::Claim() {
     listener_ = CreateWindowExW(0, kListenerClass, key_.c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                 wc.hInstance, nullptr);
     if (listener_) SetWindowLongPtrW(listener_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    // The name a later start asks for, once the window it names is there.
+    DWORD written = 0;
+    if (lock_ != INVALID_HANDLE_VALUE)
+      if (WriteFile(lock_, key_.data(), static_cast<DWORD>(key_.size() * sizeof(wchar_t)), &written, nullptr))
+        SetEndOfFile(lock_);
     return Outcome::Run;
   }
   if (mutex_) CloseHandle(mutex_);
   mutex_ = nullptr;
-  // The running copy may still be starting: its message window comes a moment after the mutex.
+  // The running copy may still be starting: its message window comes a moment after the mutex,
+  // and it answers once its message loop runs.
   for (DWORD waited = 0; waited <= kWaitMs; waited += kStepMs) {
-    if (HWND running = FindWindowExW(HWND_MESSAGE, nullptr, kListenerClass, key_.c_str())) {
+    if (holder.empty()) holder = HolderKey();
+    if (HWND running = holder.empty() ? nullptr : FindWindowExW(HWND_MESSAGE, nullptr, kListenerClass, holder.c_str())) {
       DWORD pid = 0;
       GetWindowThreadProcessId(running, &pid);
       // Only the process the user just started may hand the foreground on.
       AllowSetForegroundWindow(pid);
       DWORD_PTR answer = 0;
-      if (SendMessageTimeoutW(running, kBringForward, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &answer) && answer == 1)
+      if (SendMessageTimeoutW(running, kBringForward, 0, 0, SMTO_ABORTIFHUNG, kAnswerMs, &answer) && answer == 1)
         return Outcome::Forwarded;
-      return Outcome::NoAnswer;
     }
     Sleep(kStepMs);
   }

@@ -28,23 +28,25 @@ app=$(wine_app_folder)
 printf '%s\r\n' 'https://service.example/compose?url=' '&via=postclock' >"$app/Data/Url.ini"
 text='Logged at log-off'
 link='http://127.0.0.1:9/off'
-due=$(wine_time_in 15)
-printf '%s\r\n' "$due --- $text --- $link" >"$app/Data/Scheduled.db"
+printf '' >"$app/Data/Scheduled.db"
 rm -f "$app/Data/History.db"
 mkdir "$app/Data/History.db"
 
-# Without standard output and error, as from Explorer: no console to write to.
+# Started as Explorer starts it, without standard handles or a console to write to.
 E2E_APP_LOG="$app.log"
-wine "$app/postclock.exe" </dev/null >&- 2>&- &
+wine start /wait /unix "$app/postclock.exe" >"$E2E_APP_LOG" 2>&1 &
 E2E_APP_PID=$!
 e2e_track "$E2E_APP_PID"
 wid=$(wine_wait_window)
-e2e_log "window $wid; a post due at $due"
 wine_press_start "$wid"
 sleep 1
 wine_press_traybar "$wid"
 e2e_wait_for 10 hidden "$wid" || e2e_fail "Traybar did not hide the window"
 e2e_wait_for 10 icon_present || e2e_fail "no icon in trayer's panel"
+# Written once the scheduler runs, since a start under load can take longer than any lead.
+due=$(wine_time_in 6)
+printf '%s\r\n' "$due --- $text --- $link" >"$app/Data/Scheduled.db"
+e2e_log "a post due at $due"
 
 e2e_wait_for 30 grep -q '^open ' "$keylog" || e2e_fail "no address reached the browser"
 # Within the five seconds before the keys.
@@ -58,7 +60,7 @@ errors="$app/Data/Errors.db"
 [ "$(cat "$errors" 2>/dev/null)" = "$text"$'\t'"$link"$'\r' ] ||
   e2e_fail "Errors.db holds '$(od -c "$errors" 2>/dev/null | head -5)'"
 kept=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Local/Postclock/Postclock.log' | head -n1)
-[ -n "$kept" ] || e2e_fail "no Postclock.log under the user's local application data"
+[ -n "$kept" ] || e2e_fail "no Postclock.log under the user's local application data: $(find "$WINEPREFIX/drive_c/users" -iname '*postclock*')"
 grep -aqF "History.db: " "$kept" && grep -aF "not sent: the program ended"$'\t'"$text"$'\t'"$link" "$kept" >/dev/null ||
   e2e_fail "the post's History.db line is not in $kept: $(cat "$kept")"
 e2e_log "kept: $(grep -aF 'the program ended' "$kept")"

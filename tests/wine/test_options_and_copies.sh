@@ -43,6 +43,15 @@ run_exe --check "$(wine_path "$E2E_TMP/no such file")"
 grep -q 'cannot be read' "$E2E_TMP/err" || e2e_fail "--check of a missing file said '$(cat "$E2E_TMP/err")'"
 run_exe --bogus
 [ "$E2E_EXIT_STATUS" -eq 2 ] || e2e_fail "an unknown option ended with $E2E_EXIT_STATUS"
+# Started as Explorer starts it (a shortcut with an option), without a console: the answer
+# shows in a message box, and the status is the same.
+wine start /wait /unix "$app/postclock.exe" --bogus >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
+pid=$!
+e2e_track "$pid"
+box=$(e2e_wait_window_named Postclock 30) || e2e_fail "no message box for an unknown option without a console"
+xdotool windowactivate --sync "$box" key Return >/dev/null 2>&1 || true
+e2e_wait_exit "$pid" 20 || e2e_fail "the program still runs after its message box was closed"
+[ "$E2E_EXIT_STATUS" -eq 2 ] || e2e_fail "an unknown option from Explorer ended with $E2E_EXIT_STATUS"
 e2e_log "options ok"
 
 # One copy per data folder.

@@ -89,9 +89,10 @@ void SimDesktop::SetCovered(bool covered) {
 }
 
 void SimDesktop::TickFirst(Timer& timer) {
-  auto it = due_.find(&timer);
-  if (it == due_.end() || it->second.DueUs() > nowUs_) return;
-  it->second.Advance(nowUs_);
+  if (!timer.Running()) return;
+  platform::TickBeat& beat = paces_.at(&timer).beat();
+  if (beat.DueUs() > nowUs_) return;
+  beat.Advance(nowUs_);
   NoteFocus();
   timer.Tick();
 }

@@ -27,6 +27,13 @@ class Shell {
   // and that still runs, or a process under one of those. What Open starts is not counted:
   // the handler it reaches is the user's own.
   virtual bool IsOwnProcess(std::int64_t pid) = 0;
+
+  // What the last Open started, for telling the handler's windows when their class says
+  // nothing of it (a browser behind a wrapper or launcher): whether process `pid` is one of
+  // those processes or runs under them, and the file names (lower case) of the programs seen
+  // among them that were handed the target, launchers left out.
+  virtual bool IsOpenedProcess(std::int64_t pid) = 0;
+  virtual std::vector<std::string> OpenedProgramNames() = 0;
 };
 
 }  // namespace postclock::platform

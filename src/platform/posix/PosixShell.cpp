@@ -116,13 +116,13 @@ class FileActions {
 // Starts argv[0] with `argv`, detached: own session, default signal handling, stdin from
 // /dev/null. `searchPath` looks argv[0] up along PATH; `ours` counts the child as one of this
 // program's own until it is reaped, which happens when it ends, without the caller waiting for
-// it. False when it could not be started.
-bool SpawnDetached(const std::vector<std::string>& argv, bool searchPath, bool ours) {
+// it. Its id; 0 when it could not be started.
+pid_t SpawnDetached(const std::vector<std::string>& argv, bool searchPath, bool ours) {
   ReapFinished();
-  if (argv.empty() || argv[0].empty()) return false;
+  if (argv.empty() || argv[0].empty()) return 0;
   SpawnAttributes attr;
   FileActions actions;
-  if (!attr.ok() || !actions.ok()) return false;
+  if (!attr.ok() || !actions.ok()) return 0;
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -131,13 +131,13 @@ bool SpawnDetached(const std::vector<std::string>& argv, bool searchPath, bool o
   // glibc reports a failed exec (a missing or non-executable file) as the result here.
   const int rc = searchPath ? posix_spawnp(&pid, args[0], actions.get(), attr.get(), args.data(), environ)
                             : posix_spawn(&pid, args[0], actions.get(), attr.get(), args.data(), environ);
-  if (rc != 0) return false;
+  if (rc != 0) return 0;
   if (ours) {
     std::lock_guard lock(gProgramsMutex);
     gPrograms.insert(pid);
   }
   ReapWhenFinished(pid);
-  return true;
+  return pid;
 }
 
 // The parent of a process from /proc; nothing when it has gone or cannot be read.
@@ -159,11 +159,14 @@ std::optional<pid_t> ParentOf(pid_t pid) {
 
 // xdg-open stays until the browser has taken the address, so it is never waited for.
 bool PosixShell::Open(std::uint64_t /*owner*/, const std::string& target) {
-  return SpawnDetached({"xdg-open", target}, true, false);
+  const pid_t opener = SpawnDetached({"xdg-open", target}, true, false);
+  // Its own session (SpawnDetached's doing), which is how its processes are told.
+  openWatch_.Begin(opener, target);
+  return opener != 0;
 }
 
 bool PosixShell::Start(const std::string& program, const std::string& argument) {
-  return SpawnDetached({program, argument}, false, true);
+  return SpawnDetached({program, argument}, false, true) != 0;
 }
 
 bool PosixShell::OpenInTextEditor(const std::string& path) {
@@ -172,7 +175,7 @@ bool PosixShell::OpenInTextEditor(const std::string& path) {
     const std::optional<DesktopEntry> entry = LoadDesktopEntry(env, id);
     if (!entry || !entry->Launchable(env)) continue;
     const std::optional<std::vector<std::string>> argv = entry->CommandFor(path);
-    if (argv && SpawnDetached(*argv, true, true)) return true;
+    if (argv && SpawnDetached(*argv, true, true) != 0) return true;
   }
   return false;
 }
@@ -187,6 +190,10 @@ std::vector<std::string> PosixShell::HandlerWindowNames(const std::string& targe
   }
   return BrowserWindowNames(XdgEnvironment::FromProcess(), target.substr(0, colon));
 }
+
+bool PosixShell::IsOpenedProcess(std::int64_t pid) { return openWatch_.Holds(static_cast<pid_t>(pid)); }
+
+std::vector<std::string> PosixShell::OpenedProgramNames() { return openWatch_.Names(); }
 
 bool PosixShell::IsOwnProcess(std::int64_t pid) {
   if (pid <= 0) return false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Shell.h"
+#include "platform/posix/OpenWatch.h"
 
 namespace postclock::posix {
 
@@ -17,6 +18,11 @@ class PosixShell : public platform::Shell {
   bool OpenInTextEditor(const std::string& path) override;
   std::vector<std::string> HandlerWindowNames(const std::string& target) override;
   bool IsOwnProcess(std::int64_t pid) override;
+  bool IsOpenedProcess(std::int64_t pid) override;
+  std::vector<std::string> OpenedProgramNames() override;
+
+ private:
+  OpenWatch openWatch_;
 };
 
 }  // namespace postclock::posix

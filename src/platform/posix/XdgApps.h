@@ -21,6 +21,10 @@ struct XdgEnvironment {
   static XdgEnvironment FromProcess();
 };
 
+// Whether a program of this file name (lower case) only runs the program named on its command
+// line (env, flatpak, snap, firejail, ...) or is a shell: its name says nothing of the windows.
+bool IsLauncherName(const std::string& name);
+
 // The desktop file ids that handle `mimeType`, best first: the defaults named in the
 // mimeapps.list files (in their order of precedence, then the older defaults.list), then the
 // added associations, then whatever the desktop files claim (mimeinfo.cache). Ids may name

@@ -14,6 +14,7 @@ void Form1::Form_Unload() {
   // A last try for the lines that wait; what the logs still refuse is said in full.
   posting::FinishErrorLog(*this);
   posting::FinishLog(*this, posting::HistoryLogOf(*this));
+  if (Kitt.Enabled()) desktop.sleepGuard.Release();
   for (Timer* t : AllTimers()) t->SetEnabled(false);
   // An icon left behind would stay in the panel until the tray host notices the window gone.
   if (desktop.notifyArea.Has(TrayData.hWnd, TrayData.uID)) TrayIconRemove(desktop.notifyArea, TrayData);

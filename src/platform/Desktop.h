@@ -5,6 +5,7 @@
 #include "platform/Keyboard.h"
 #include "platform/NotifyArea.h"
 #include "platform/Shell.h"
+#include "platform/SleepGuard.h"
 #include "platform/TextFiles.h"
 #include "platform/Window.h"
 
@@ -19,6 +20,7 @@ struct Desktop {
   Keyboard& keyboard;
   NotifyArea& notifyArea;
   Diagnostics& diagnostics;
+  SleepGuard& sleepGuard;
 };
 
 }  // namespace postclock::platform

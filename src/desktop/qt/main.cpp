@@ -7,6 +7,7 @@
 #include "app/DataPaths.h"
 #include "app/Form1.h"
 #include "cli/CommandLine.h"
+#include "desktop/qt/DBusSleepGuard.h"
 #include "desktop/qt/EndSignals.h"
 #include "desktop/qt/QtNotifyArea.h"
 #include "desktop/qt/QtWindow.h"
@@ -17,6 +18,7 @@
 #include "platform/posix/PosixTextFiles.h"
 #include "platform/posix/ProgramFolder.h"
 #include "platform/posix/StderrDiagnostics.h"
+#include "platform/posix/WaylandSession.h"
 #include "platform/x11/XdoKeyboard.h"
 
 using namespace postclock;
@@ -65,7 +67,8 @@ int main(int argc, char** argv) {
   posix::StderrDiagnostics diagnostics;
   // The window's icon: drawn once, and the one the tray record names (IconHandle).
   qt::QtNotifyArea notifyArea(window.windowIcon());
-  platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea, diagnostics};
+  qt::DBusSleepGuard sleepGuard(diagnostics);
+  platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea, diagnostics, sleepGuard};
 
   // The focus history is read as the X server reports it, never by waiting for it.
   std::unique_ptr<QSocketNotifier> focusEvents;
@@ -75,6 +78,7 @@ int main(int argc, char** argv) {
   }
 
   Form1 form(desktop);
+  form.Notes.waylandSession = posix::IsWaylandSession();
   notifyArea.SendMessagesTo(form, window);
   window.Attach(form);
   form.Form_Load();

@@ -44,7 +44,7 @@ std::optional<std::string> SimDesktop::LocalStamp(std::int64_t epochSecond) cons
 
 SimDesktop::SimDesktop(platform::TextFiles& files, std::string applicationFolder, std::int64_t startEpochMs)
     : timeText(UtcTimeText),
-      desktop_{*this, *this, files, *this, *this, *this, *this},
+      desktop_{*this, *this, files, *this, *this, *this, *this, *this},
       folder_(std::move(applicationFolder)),
       nowUs_(startEpochMs * 1000) {}
 
@@ -213,6 +213,16 @@ bool SimDesktop::Add(const platform::NotifyIconData& data) {
 bool SimDesktop::Delete(const platform::NotifyIconData& data) {
   deleteCalls.push_back(data);
   return icons.erase({data.hWnd, data.uID}) > 0;
+}
+
+void SimDesktop::Hold() {
+  sleepHeld = true;
+  sleepCalls.push_back({NowMs(), true});
+}
+
+void SimDesktop::Release() {
+  sleepHeld = false;
+  sleepCalls.push_back({NowMs(), false});
 }
 
 }  // namespace postclock::sim

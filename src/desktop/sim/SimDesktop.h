@@ -24,7 +24,8 @@ class SimDesktop : public platform::Window,
                    public platform::Shell,
                    public platform::Keyboard,
                    public platform::NotifyArea,
-                   public platform::Diagnostics {
+                   public platform::Diagnostics,
+                   public platform::SleepGuard {
  public:
   // The fastest a timer ticks on this desktop, as on the real ones: 64 times a second.
   static constexpr std::int64_t kMinTimerPeriodUs = platform::TickBeat::kMinPeriodUs;
@@ -100,6 +101,12 @@ class SimDesktop : public platform::Window,
   // processes running under one of them.
   bool IsOwnProcess(std::int64_t pid) override;
   std::set<std::int64_t> ownProcessChildren;
+  // What the last open started: the processes (a browser it started, under a wrapper) and the
+  // names of the programs given the address (a copy of a running browser handing it over).
+  bool IsOpenedProcess(std::int64_t pid) override { return openedPids.count(pid) > 0; }
+  std::vector<std::string> OpenedProgramNames() override { return openedNames; }
+  std::set<std::int64_t> openedPids;
+  std::vector<std::string> openedNames;
   static constexpr std::int64_t kOwnPid = 4100;
 
   // Keyboard: records what was sent. The focus is whatever the test sets; the desktop notices
@@ -129,6 +136,18 @@ class SimDesktop : public platform::Window,
   // Diagnostics: every warning, in order.
   void Warn(std::string_view message) override { warnings.emplace_back(message); }
   std::vector<std::string> warnings;
+
+  // Sleep guard: every request and release as the program makes them, also those that change
+  // nothing, and whether one is held.
+  void Hold() override;
+  void Release() override;
+  struct SleepCall {
+    std::int64_t atMs;
+    bool hold;
+    bool operator==(const SleepCall&) const = default;
+  };
+  std::vector<SleepCall> sleepCalls;
+  bool sleepHeld = false;
 
   float twipsPerPixel = 15;
   // What a maximised window fills; restoring it brings back its normal size.

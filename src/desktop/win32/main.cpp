@@ -20,6 +20,7 @@
 #include "platform/win32/Win32Keyboard.h"
 #include "platform/win32/Win32NotifyArea.h"
 #include "platform/win32/Win32Shell.h"
+#include "platform/win32/Win32SleepGuard.h"
 #include "platform/win32/Win32TextFiles.h"
 
 using namespace postclock;
@@ -70,7 +71,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   win32::Win32Keyboard keyboard;
   win32::Win32NotifyArea notifyArea;
   win32::Win32Diagnostics diagnostics;
-  platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea, diagnostics};
+  win32::Win32SleepGuard sleepGuard;
+  platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea, diagnostics, sleepGuard};
 
   Form1 form(desktop);
   window.Attach(form);

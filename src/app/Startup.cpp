@@ -14,6 +14,8 @@ void Form1::Form_Load() {
   LoadUrls();
   // Without both parts every post fails at the browser, unexplained but for this note.
   Notes.addressPartsMissing = URL1.Text().empty() || URL2.Text().empty();
+  // Said once: every post to a browser the program cannot see would fail the same way.
+  if (Notes.waylandSession) desktop.diagnostics.Warn(WaylandNote());
   RefreshStatusTip();
 }
 

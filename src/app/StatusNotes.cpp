@@ -15,8 +15,23 @@ std::string Lines(std::size_t n) { return std::to_string(n) + (n == 1 ? " line" 
 
 }  // namespace
 
+std::string_view WaylandNote() {
+  return "in a Wayland session only browsers running under Xwayland can take the keys; the README's "
+         "section \"Wayland sessions\" explains how to run them so";
+}
+
+std::string WithSessionNote(const StatusNotes& notes, std::string reason) {
+  if (notes.waylandSession) (reason += ": ") += WaylandNote();
+  return reason;
+}
+
 std::string StatusTipText(const StatusNotes& notes) {
   std::string tip;
+  if (notes.waylandSession) {
+    std::string note(WaylandNote());
+    note.front() = 'I';
+    AddSentence(tip, note);
+  }
   if (notes.neverLines > 0)
     AddSentence(tip, Lines(notes.neverLines) + " can never go out: run postclock --check");
   if (notes.addressPartsMissing)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace postclock {
 
@@ -17,11 +18,18 @@ struct StatusNotes {
   std::size_t waitingLogLines = 0;
   // The same for History.db.
   std::size_t waitingHistoryLines = 0;
+  // A Wayland session: only browsers under Xwayland can be seen and take the keys.
+  bool waylandSession = false;
   // What became of the last post: its local date and time and its outcome; empty before any.
   std::string lastOutcome;
 };
 
 // The tooltip's text, one sentence per note, empty when there is nothing to say.
 std::string StatusTipText(const StatusNotes& notes);
+
+// What a Wayland session means for the posts, and where the README explains it.
+std::string_view WaylandNote();
+// The reason a post was not sent, with what the session adds to it.
+std::string WithSessionNote(const StatusNotes& notes, std::string reason);
 
 }  // namespace postclock

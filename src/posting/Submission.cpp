@@ -34,8 +34,8 @@ void Form1::Chiudi_Timer() {
     for (auto keys : kSubmitKeys) SendKeys(desktop.keyboard, keys);
   } else {
     Posting.submittedTo.reset();
-    posting::LogUnsent(*this, posting::Outcome::NotSent, "no browser window came forward", Posting.text,
-                       Posting.link);
+    posting::LogUnsent(*this, posting::Outcome::NotSent, WithSessionNote(Notes, "no browser window came forward"),
+                       Posting.text, Posting.link);
   }
   Fine.SetEnabled(true);
 }

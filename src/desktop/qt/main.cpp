@@ -46,6 +46,9 @@ int main(int argc, char** argv) {
   // repaint also brings back an event that wakes Qt's X reader thread; over the socket the
   // pixels cost less than that wake-up.
   qputenv("QT_XCB_NO_MITSHM", "1");
+  // Keys and the focus are X11's: in a Wayland session the window runs under Xwayland, never as
+  // a Wayland client, whatever platform plugins are installed.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   // Also sets the C locale from the environment, which the clock's time format comes from.
   QApplication app(argc, argv);
 

@@ -29,17 +29,18 @@ schedule() {
   due=$(date -d "@$(($(date +%s) + $1))" +%T)
   printf '%s --- %s\r\n' "$due" "$2" >>"$app/Data/Scheduled.db"
 }
-# Waits for History.db to say that the post TEXT was sent.
+# Waits for History.db to say what became of the post TEXT, which must be "sent".
 expect_sent() {
-  e2e_wait_for 20 grep -qF -- $'\tsent\t'"$1"$'\t' "$app/Data/History.db" ||
-    e2e_fail "History.db has no 'sent' for '$1':$(printf '\n%s' "$(cat "$app/Data/History.db" 2>/dev/null)")"
+  e2e_wait_for 20 grep -qsF -- $'\t'"$1"$'\t' "$app/Data/History.db" || e2e_fail "History.db has nothing for '$1'"
+  grep -qF -- $'\tsent\t'"$1"$'\t' "$app/Data/History.db" ||
+    e2e_fail "History.db:$(printf '\n%s' "$(cat "$app/Data/History.db")")"
 }
 first='Wrapped browser, started by the open'
 second='Wrapped browser, already running'
 schedule 3 "$first"
 expect_record opened "$first" 20
-expect_record posted "$first" 15
 expect_sent "$first"
+expect_record posted "$first" 15
 
 # Ctrl+W closed the post's tab, the browser's only one. A browser running with a page of its
 # own, reached through the same wrapper, for the second post.
@@ -47,6 +48,6 @@ browser_warm_up
 
 schedule 3 "$second"
 expect_record opened "$second" 20
-expect_record posted "$second" 15
 expect_sent "$second"
+expect_record posted "$second" 15
 e2e_log "PASS"

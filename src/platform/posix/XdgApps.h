@@ -44,7 +44,8 @@ struct DesktopEntry {
   // resolved; the file is appended when the line names none. Nothing when the line is malformed.
   std::optional<std::vector<std::string>> CommandFor(const std::string& file) const;
   // The names its windows may carry as their class, lower case: StartupWMClass, the program's
-  // file name, and the name of the file it leads to through symbolic links.
+  // file name and that of the file it leads to through symbolic links; through env, firejail,
+  // flatpak run, snap run and shell scripts (their last exec line), those of what they run.
   std::vector<std::string> WindowNames(const XdgEnvironment& env) const;
 };
 

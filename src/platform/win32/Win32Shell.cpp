@@ -36,20 +36,9 @@ bool Win32Shell::StartWide(const std::wstring& program, const std::wstring& argu
 
 bool Win32Shell::Open(std::uint64_t owner, const std::string& target) {
   const std::wstring wide = Wide(target);
-  SHELLEXECUTEINFOW info{};
-  info.cbSize = sizeof info;
-  // The handler's process, when one is started for it, to tell the browser's windows by.
-  info.fMask = SEE_MASK_NOCLOSEPROCESS;
-  info.hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(owner));
-  info.lpVerb = L"open";
-  info.lpFile = wide.c_str();
-  info.lpParameters = L"";
-  info.lpDirectory = L"";
-  info.nShow = SW_SHOWNORMAL;
-  const bool ok = ShellExecuteExW(&info) && reinterpret_cast<std::intptr_t>(info.hInstApp) > 32;
-  openWatch_.Begin(ok ? info.hProcess : nullptr);
-  if (!ok && info.hProcess) CloseHandle(info.hProcess);
-  return ok;
+  const HINSTANCE result = ShellExecuteW(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(owner)), L"open",
+                                         wide.c_str(), L"", L"", SW_SHOWNORMAL);
+  return reinterpret_cast<std::intptr_t>(result) > 32;
 }
 
 bool Win32Shell::Start(const std::string& program, const std::string& argument) {
@@ -83,9 +72,10 @@ std::vector<std::string> Win32Shell::HandlerWindowNames(const std::string& targe
   return {Narrow(file)};
 }
 
-bool Win32Shell::IsOpenedProcess(std::int64_t pid) { return pid > 0 && openWatch_.Holds(static_cast<unsigned long>(pid)); }
+// Not followed on Windows yet: a launcher registered for the scheme hides the browser.
+bool Win32Shell::IsOpenedProcess(std::int64_t) { return false; }
 
-std::vector<std::string> Win32Shell::OpenedProgramNames() { return openWatch_.Names(); }
+std::vector<std::string> Win32Shell::OpenedProgramNames() { return {}; }
 
 bool Win32Shell::IsOwnProcess(std::int64_t pid) {
   if (static_cast<DWORD>(pid) == GetCurrentProcessId()) return true;

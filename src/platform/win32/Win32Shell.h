@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "platform/Shell.h"
-#include "platform/win32/OpenWatch.h"
 
 namespace postclock::win32 {
 
@@ -18,8 +17,7 @@ class Win32Shell : public platform::Shell {
   // case: the focus rule knows a Windows window by its process's file name.
   std::vector<std::string> HandlerWindowNames(const std::string& target) override;
   bool IsOwnProcess(std::int64_t pid) override;
-  // The handler's process that ShellExecuteEx reports, and what runs under it: a launcher
-  // registered for the scheme starts the real browser.
+  // Nothing yet: only the program registered for the scheme is known (HandlerWindowNames).
   bool IsOpenedProcess(std::int64_t pid) override;
   std::vector<std::string> OpenedProgramNames() override;
 
@@ -27,7 +25,6 @@ class Win32Shell : public platform::Shell {
   bool StartWide(const std::wstring& program, const std::wstring& argument);
   // Handles of the programs started, kept open so that their ids are not reused meanwhile.
   std::vector<void*> started_;
-  OpenWatch openWatch_;
 };
 
 }  // namespace postclock::win32

@@ -8,6 +8,7 @@
 #include "platform/SleepGuard.h"
 #include "platform/TextFiles.h"
 #include "platform/Window.h"
+#include "platform/Worker.h"
 
 namespace postclock::platform {
 
@@ -20,6 +21,7 @@ struct Desktop {
   Keyboard& keyboard;
   NotifyArea& notifyArea;
   Diagnostics& diagnostics;
+  Worker& worker;
   SleepGuard& sleepGuard;
 };
 

@@ -347,6 +347,13 @@ void Win32Window::RaiseResize() {
   if (form_) form_->Form_Resize();
 }
 
+void Win32Window::NoteSeen(bool shown) {
+  const bool seen = shown && !IsIconic(hwnd_);
+  if (seen == seen_) return;
+  seen_ = seen;
+  if (form_) form_->Form_Seen(seen);
+}
+
 void Win32Window::FirstShow(int showCommand) {
   // The first resize event comes before the window reaches the screen: the strip, never the canvas.
   RaiseResize();
@@ -404,7 +411,13 @@ LRESULT Win32Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
           return 0;
         }
       break;
+    case WM_SHOWWINDOW:
+      // Sent before the change: the window is not visible yet, or still is.
+      NoteSeen(wParam != FALSE);
+      break;
     case WM_SIZE:
+      // Minimised and restored windows come through here, not through WM_SHOWWINDOW.
+      NoteSeen(IsWindowVisible(hwnd_) != FALSE);
       // Every change of size or state. The program's own raise the event at once, also while
       // the form's resize procedure runs; one the user or the window manager makes is answered
       // after it is complete, or a size set in the middle of it would be overtaken.
@@ -457,8 +470,19 @@ LRESULT Win32Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (form_) form_->Form_Unload();
       DestroyWindow(hwnd_);
       return 0;
+    case WM_QUERYENDSESSION:
+      // Nothing here asks the user anything first: the session may end.
+      return TRUE;
+    case WM_ENDSESSION:
+      // The process may be ended as soon as this returns, without WM_CLOSE or WM_DESTROY: the
+      // same ending as closing the window, before that.
+      if (wParam) {
+        if (form_) form_->Form_Unload();
+        DestroyWindow(hwnd_);
+      }
+      return 0;
     case WM_DESTROY:
-      // Also reached without WM_CLOSE (the session ends); a second unload does nothing more.
+      // Also reached without WM_CLOSE; a second unload does nothing more.
       if (form_) form_->Form_Unload();
       // The form is still there while the message loop runs; let go of it before it goes.
       timers_.clear();

@@ -116,7 +116,7 @@ schedule() {
 history_says() { grep -Fq -- $'\t'"$1"$'\t'"$2"$'\t' "$app/Data/History.db" 2>/dev/null; }
 expect_history() {
   e2e_wait_for "$3" history_says "$1" "$2" ||
-    e2e_fail "History.db has no '$1' for '$2' after ${3}s:$(printf '\n%s' "$(cat "$app/Data/History.db" 2>/dev/null)")"
+    e2e_fail "History.db has no '$1' for '$2' after ${3}s:$(printf '\n%s' "$(cat "$app/Data/History.db" 2>/dev/null)")$(printf '\nthe server saw:\n%s' "$(cat "$server_log")")$(printf '\nwindows:\n%s' "$(for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do xdotool getwindowname "$w"; done)")"
   e2e_log "History.db: $1: $2"
 }
 in_errors() { grep -Fq -- "$1"$'\t' "$app/Data/Errors.db" 2>/dev/null; }

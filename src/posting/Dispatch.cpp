@@ -5,6 +5,7 @@
 #include "app/Form1.h"
 #include "posting/History.h"
 #include "posting/PostAddress.h"
+#include "posting/Submission.h"
 #include "platform/Utf8.h"
 #include "shell/OpenDocument.h"
 
@@ -44,8 +45,7 @@ void Form1::Command1_Click() {
   Posting.link = Text2.Text();
   // Before the browser is asked, so that its window can be told from those already there.
   Posting.browserNames = desktop.shell.HandlerWindowNames(address);
-  desktop.keyboard.MarkFocus();
-  Posting.submittedTo.reset();
+  posting::BeginSubmission(*this);
   OpenDocument(desktop.shell, desktop.window, address);
   Chiudi.SetEnabled(true);
 }

@@ -4,6 +4,7 @@
 
 #include "app/DataPaths.h"
 #include "app/Form1.h"
+#include "tray/TrayNotice.h"
 
 namespace postclock::posting {
 
@@ -48,7 +49,9 @@ void RecordHistory(Form1& form, std::string_view outcome, std::string_view text,
 
 void RecordOutcome(Form1& form, Outcome outcome, std::string_view reason, std::string_view text,
                    std::string_view link) {
-  RecordHistory(form, OutcomeText(outcome, reason), text, link);
+  const std::string said = OutcomeText(outcome, reason);
+  RecordHistory(form, said, text, link);
+  if (outcome != Outcome::Sent) TrayNotice(form, said, text);
 }
 
 }  // namespace postclock::posting

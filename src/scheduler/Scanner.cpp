@@ -11,6 +11,7 @@
 #include "platform/Utf8.h"
 #include "posting/ErrorLog.h"
 #include "posting/History.h"
+#include "scheduler/ScheduleAccess.h"
 #include "scheduler/ScheduleLine.h"
 
 namespace postclock {
@@ -197,6 +198,7 @@ void Form1::Timer1_Timer() {
   files.CloseAll();
 
   if (!whole) {
+    scheduler::ScheduleNotRead(*this, files.LastError());
     // A pass that did not see the whole file decides nothing: a line it did not reach may be
     // due earlier, or still waiting. The new seconds are compared again at the next tick, as
     // long as they could still go out; what lies further back cannot be read, so nothing of
@@ -207,6 +209,7 @@ void Form1::Timer1_Timer() {
     return;
   }
 
+  scheduler::ScheduleRead(*this);
   scan.hasStray = stray;
   scan.strayText.assign(stray ? shown : std::string_view());
   Settle(scan, current);

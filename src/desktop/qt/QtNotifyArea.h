@@ -30,6 +30,7 @@ class QtNotifyArea : public QObject, public platform::NotifyArea {
 
   bool Add(const platform::NotifyIconData& data) override;
   bool Delete(const platform::NotifyIconData& data) override;
+  bool ModifyTip(const platform::NotifyIconData& data) override;
   bool Has(std::uint64_t hWnd, std::uint32_t uID) const override;
 
   // The icon's mouse messages go to `form` as mouse moves over `window` whose X carries the

@@ -59,4 +59,11 @@ bool Win32NotifyArea::Delete(const platform::NotifyIconData& data) {
   return ok;
 }
 
+bool Win32NotifyArea::ModifyTip(const platform::NotifyIconData& data) {
+  if (!icons_.count({data.hWnd, data.uID})) return false;
+  NOTIFYICONDATAW n = ToWide(data);
+  n.uFlags = NIF_TIP;
+  return Shell_NotifyIconW(NIM_MODIFY, &n);
+}
+
 }  // namespace postclock::win32

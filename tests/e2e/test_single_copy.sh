@@ -3,7 +3,9 @@
 # window forward, out of the tray or the taskbar, and ends by itself with status 0; two started
 # at once leave one; a copy killed outright leaves its lock and socket behind, and the next start
 # takes them over; a data folder where no lock can be made still runs, says so, and is guarded
-# all the same.
+# all the same. Whatever happens to the folder meanwhile, a later start finds the running copy:
+# a folder the user could not write to at the first start and can at the second (an unprivileged
+# user, since root writes anywhere), and a folder deleted and put back while the copy runs.
 # Usage: test_single_copy.sh PATH_TO_postclock
 source "$(dirname "$0")/lib.sh"
 e2e_setup "${1:-}"
@@ -125,4 +127,62 @@ grep -q "cannot make the lock file $bare/Data/.postclock.lock" "$E2E_APP_LOG" ||
   e2e_fail "nothing said about the lock: $(cat "$E2E_APP_LOG")"
 start_again "$bare" "without a data folder"
 e2e_wait_for 5 one_window "$wid" || e2e_fail "windows named with the title line: $(titled_windows | tr '\n' ' ')"
+kill -TERM "$E2E_APP_PID"
+e2e_wait_exit "$E2E_APP_PID" 10 || e2e_fail "the copy without a data folder did not end on SIGTERM"
+
+e2e_log "the data folder deleted and put back while the program runs"
+back=$(e2e_app_folder)
+e2e_start_app "$back"
+keeper=$E2E_APP_PID
+wid=$(e2e_wait_window "$keeper")
+e2e_wait_for 5 test -e "$back/Data/.postclock.lock" || e2e_fail "no lock file in the data folder"
+rm -rf "$back/Data"
+e2e_wait_for 10 grep -q "lock file $back/Data/.postclock.lock is gone" "$E2E_APP_LOG" ||
+  e2e_fail "the running copy did not notice its lock file gone: $(cat "$E2E_APP_LOG")"
+cp -R "$E2E_SAMPLE_DATA" "$back/Data"
+# At once, before the running copy has made its lock file again.
+start_again "$back" "folder put back"
+e2e_wait_for 5 one_window "$wid" || e2e_fail "windows named with the title line: $(titled_windows | tr '\n' ' ')"
+e2e_wait_for 10 test -e "$back/Data/.postclock.lock" || e2e_fail "the lock file was not made again"
+start_again "$back" "lock made again"
+e2e_wait_for 5 one_window "$wid" || e2e_fail "windows named with the title line: $(titled_windows | tr '\n' ' ')"
+e2e_running "$keeper" || e2e_fail "the running copy ended"
+kill -TERM "$keeper"
+e2e_wait_exit "$keeper" 10 || e2e_fail "the running copy did not end on SIGTERM"
+
+e2e_log "a data folder the user cannot write to at the first start, and can at the second"
+# Root writes into any folder, so both copies run as an unprivileged user with a desktop of its own.
+uid=65534
+command -v setpriv >/dev/null || e2e_fail "setpriv is missing (util-linux)"
+chmod 711 "$E2E_TMP"
+ro=$(e2e_app_folder)
+user_home="$E2E_TMP/user"
+mkdir -p "$user_home/runtime" "$user_home/.config" "$user_home/.local/share" "$user_home/.cache"
+chmod 700 "$user_home/runtime"
+chown -R "$uid:$uid" "$ro" "$user_home"
+chmod 755 "$ro"
+chmod 555 "$ro/Data"
+as_user=(setpriv --reuid="$uid" --regid="$uid" --clear-groups
+  env HOME="$user_home" XDG_RUNTIME_DIR="$user_home/runtime" XDG_CONFIG_HOME="$user_home/.config"
+  XDG_DATA_HOME="$user_home/.local/share" XDG_CACHE_HOME="$user_home/.cache")
+E2E_APP_LOG="$ro.log"
+"${as_user[@]}" "$ro/postclock" >"$E2E_APP_LOG" 2>&1 &
+reader=$!
+e2e_track "$reader"
+wid=$(e2e_wait_window "$reader")
+e2e_wait_for 5 grep -q "cannot make the lock file $ro/Data/.postclock.lock" "$E2E_APP_LOG" ||
+  e2e_fail "nothing said about the lock in the read-only folder: $(cat "$E2E_APP_LOG")"
+[ -e "$ro/Data/.postclock.lock" ] && e2e_fail "a lock file in a folder the user cannot write to"
+chmod 755 "$ro/Data"
+# At once, before the running copy has made its lock file in the folder.
+log="$E2E_TMP/again.writable.log"
+"${as_user[@]}" "$ro/postclock" >"$log" 2>&1 &
+pid=$!
+e2e_track "$pid"
+e2e_wait_exit "$pid" 15 || e2e_fail "writable: the later copy still runs after 15 s"
+[ "$E2E_EXIT_STATUS" -eq 0 ] || e2e_fail "writable: the later copy ended with status $E2E_EXIT_STATUS: $(cat "$log")"
+e2e_wait_for 5 one_window "$wid" || e2e_fail "windows named with the title line: $(titled_windows | tr '\n' ' ')"
+e2e_wait_for 10 test -e "$ro/Data/.postclock.lock" || e2e_fail "the lock file was not made once the folder was writable"
+[ "$(stat -c %u "$ro/Data/.postclock.lock")" = "$uid" ] || e2e_fail "the lock file is not the user's"
+e2e_running "$reader" || e2e_fail "the first copy ended"
 e2e_log "ok"

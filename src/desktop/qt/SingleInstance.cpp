@@ -1,5 +1,6 @@
 #include "desktop/qt/SingleInstance.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -7,101 +8,164 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 
 namespace postclock::qt {
 
 namespace {
 
+using Result = posix::LockFile::Result;
+
 // How long a start waits for the copy that holds the lock: long enough for a copy that is
 // itself just starting to reach its event loop.
 constexpr qint64 kPatienceMs = 10000;
+// How often the running copy looks at its lock files: one stat each, once a second.
+constexpr int kWatchMs = 1000;
 constexpr char kAnswer = '!';
 
 void Say(const QString& text) { std::fprintf(stderr, "postclock: %s\n", text.toLocal8Bit().constData()); }
 
-QString Reason(QLockFile::LockError error) {
-  return error == QLockFile::PermissionError ? QStringLiteral("permission denied")
-                                             : QStringLiteral("the file cannot be created");
+QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString Native(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+std::string Bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// The folder's path with links and "." resolved. The folder may be missing (deleted while a
+// copy runs, or not made yet): then its parent is resolved and its name added, so that the
+// name stays the same while it is gone.
+QString CanonicalFolder(const QString& folder) {
+  const QFileInfo info(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+  if (const QString canonical = info.canonicalFilePath(); !canonical.isEmpty()) return canonical;
+  if (const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath(); !parent.isEmpty())
+    return QDir(parent).filePath(info.fileName());
+  return info.absoluteFilePath();
 }
 
 }  // namespace
 
 SingleInstance::SingleInstance(const std::string& dataFolder)
-    : dataFolder_(QFile::decodeName(QByteArray::fromStdString(dataFolder))),
-      runtime_(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)) {
-  // One folder reached through a link or with "/./" in its path is still one folder.
-  QString canonical = QFileInfo(dataFolder_).canonicalFilePath();
-  if (canonical.isEmpty()) canonical = QDir::cleanPath(QFileInfo(dataFolder_).absoluteFilePath());
+    : dataFolder_(Native(dataFolder)), runtime_(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)) {
+  // Named after the path rather than the folder's inode: a folder deleted and put back, or
+  // replaced by a copy, is the same data folder with a new inode, and the lock inside it is
+  // gone at that very moment; this name is what still stands then. The lock inside the folder
+  // is what catches the other spellings of it (a bind mount, another user's path).
   key_ = QString::fromLatin1(
-      QCryptographicHash::hash(QFile::encodeName(canonical), QCryptographicHash::Sha256).toHex().left(16));
+      QCryptographicHash::hash(QFile::encodeName(CanonicalFolder(dataFolder_)), QCryptographicHash::Sha256)
+          .toHex()
+          .left(16));
   // In the user's private runtime folder: short enough for a socket address, and out of reach
-  // of other users, who could otherwise take the name first.
+  // of other users, who could otherwise take the names first.
   const QString name = QStringLiteral("postclock-") + key_;
   serverName_ = runtime_.isEmpty() ? name : runtime_ + QLatin1Char('/') + name;
+  if (!runtime_.isEmpty())
+    runtimeLock_ = std::make_unique<Guard>(Bytes(serverName_ + QStringLiteral(".lock")));
+  folderLock_ = std::make_unique<Guard>(Bytes(dataFolder_ + QStringLiteral("/.postclock.lock")));
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+  folderLock_.reset();
+  runtimeLock_.reset();
+}
 
-SingleInstance::Try SingleInstance::TryLock(const QString& path) {
-  lock_ = std::make_unique<QLockFile>(path);
-  // The lock is held for days: its age says nothing. A lock whose process is gone is stale
-  // (QLockFile checks the process id and name), and a live holder keeps it locked anyway.
-  lock_->setStaleLockTime(0);
-  if (lock_->tryLock(0)) return Try::Locked;
-  return lock_->error() == QLockFile::LockFailedError ? Try::Held : Try::CannotLock;
+QString SingleInstance::Note() const {
+  // Who holds the lock and where it listens, for a later start that finds only this file.
+  return QString::number(QCoreApplication::applicationPid()) + QLatin1Char('\n') + serverName_ + QLatin1Char('\n');
 }
 
 SingleInstance::Outcome SingleInstance::Claim() {
-  // In the data folder, which is what is guarded. A data folder the user cannot write to still
-  // runs the scheduler (it only reads there; the log then fails as it would anyway), so the
-  // lock goes to the user's runtime folder instead: it still keeps this user to one copy.
-  const QString places[] = {dataFolder_ + QStringLiteral("/.postclock.lock"),
-                            runtime_.isEmpty() ? QString() : runtime_ + QStringLiteral("/postclock-") + key_ +
-                                                                 QStringLiteral(".lock")};
+  const std::string note = Bytes(Note());
   QElapsedTimer waited;
   waited.start();
-  for (const QString& path : places) {
-    if (path.isEmpty()) continue;
-    for (;;) {
-      const Try t = TryLock(path);
-      if (t == Try::Locked) {
-        if (path != places[0])
-          Say(QStringLiteral("the lock is %1 instead: it keeps this user to one copy, not other users").arg(path));
-        Listen();
-        return Outcome::Run;
-      }
-      if (t == Try::CannotLock) {
-        Say(QStringLiteral("cannot make the lock file %1: %2").arg(path, Reason(lock_->error())));
-        break;
-      }
-      if (AskHolder()) return Outcome::Forwarded;
-      if (waited.elapsed() > kPatienceMs) {
-        qint64 pid = 0;
-        QString host, app;
-        lock_->getLockInfo(&pid, &host, &app);
-        Say(QStringLiteral("another copy (process %1) runs from %2 but does not answer; ending")
-                .arg(pid)
-                .arg(dataFolder_));
-        return Outcome::NoAnswer;
-      }
-      // The holder is still starting: it takes the lock before it listens.
-      QThread::msleep(100);
+  for (;;) {
+    const posix::LockFile* held = nullptr;
+    QString holderServer = serverName_;
+    if (runtimeLock_ && (runtimeLock_->last = runtimeLock_->file.Take(note)) == Result::Held) {
+      held = &runtimeLock_->file;
+    } else if ((folderLock_->last = folderLock_->file.Take(note)) == Result::Held) {
+      // A copy that reached this folder by another path, or under another runtime folder.
+      held = &folderLock_->file;
+      if (runtimeLock_) runtimeLock_->file.Release();
+      const QStringList lines = Native(held->Note()).split(QLatin1Char('\n'));
+      if (lines.size() > 1 && !lines[1].isEmpty()) holderServer = lines[1];
     }
+    if (!held) break;
+    if (AskHolder(holderServer)) return Outcome::Forwarded;
+    if (waited.elapsed() > kPatienceMs) {
+      Say(QStringLiteral("another copy (process %1) runs from %2 but does not answer; ending")
+              .arg(Native(held->Note()).section(QLatin1Char('\n'), 0, 0).toInt())
+              .arg(dataFolder_));
+      return Outcome::NoAnswer;
+    }
+    // The holder is still starting: it takes the locks before it listens.
+    QThread::msleep(100);
   }
-  lock_.reset();
-  Say(QStringLiteral("running without the one-copy guard: a second copy from %1 would post everything twice")
-          .arg(dataFolder_));
-  return Outcome::Unguarded;
+
+  for (Guard* guard : {runtimeLock_.get(), folderLock_.get()})
+    if (guard && guard->last == Result::CannotMake) {
+      guard->lastError = guard->file.Error();
+      Say(QStringLiteral("cannot make the lock file %1: %2").arg(Native(guard->file.Path()), Reason(guard->lastError)));
+    }
+  const bool inRuntime = runtimeLock_ && runtimeLock_->file.Holding();
+  if (inRuntime && !folderLock_->file.Holding())
+    Say(QStringLiteral("the lock %1 keeps this user to one copy from %2; the one in the folder is made when it can be")
+            .arg(Native(runtimeLock_->file.Path()), dataFolder_));
+
+  watch_ = new QTimer(this);
+  watch_->setTimerType(Qt::VeryCoarseTimer);
+  QObject::connect(watch_, &QTimer::timeout, this, [this] { Watch(); });
+  watch_->start(kWatchMs);
+  if (!inRuntime && !folderLock_->file.Holding()) {
+    Say(QStringLiteral("running without the one-copy guard: a second copy from %1 would post everything twice")
+            .arg(dataFolder_));
+    return Outcome::Unguarded;
+  }
+  Listen();
+  return Outcome::Run;
 }
 
-bool SingleInstance::AskHolder() const {
+void SingleInstance::Keep(Guard& guard) {
+  if (guard.file.StillThere()) return;
+  const bool lost = guard.file.Holding();
+  // A lock on a file that nobody can see any more keeps nobody out.
+  guard.file.Release();
+  const Result result = guard.file.Take(Bytes(Note()));
+  const int error = result == Result::Taken ? 0 : guard.file.Error();
+  if (!lost && result == guard.last && error == guard.lastError) return;
+  guard.last = result;
+  guard.lastError = error;
+  const QString path = Native(guard.file.Path());
+  switch (result) {
+    case Result::Taken:
+      Say(lost ? QStringLiteral("the lock file %1 was gone; made again").arg(path)
+               : QStringLiteral("the lock file %1 is made now").arg(path));
+      break;
+    case Result::Held:
+      Say(QStringLiteral("another copy (process %1) holds the lock file %2: two copies may be posting from %3")
+              .arg(Native(guard.file.Note()).section(QLatin1Char('\n'), 0, 0).toInt())
+              .arg(path, dataFolder_));
+      break;
+    case Result::CannotMake:
+      Say(lost ? QStringLiteral("the lock file %1 is gone and cannot be made again yet: %2").arg(path, Reason(error))
+               : QStringLiteral("cannot make the lock file %1: %2").arg(path, Reason(error)));
+      break;
+  }
+}
+
+void SingleInstance::Watch() {
+  if (runtimeLock_) Keep(*runtimeLock_);
+  Keep(*folderLock_);
+  // The socket's name belongs to whoever holds the lock named like it.
+  const bool ownsName = runtimeLock_ ? runtimeLock_->file.Holding() : folderLock_->file.Holding();
+  if (ownsName && (!server_ || !QFileInfo::exists(server_->fullServerName()))) Listen();
+}
+
+bool SingleInstance::AskHolder(const QString& serverName) const {
   QLocalSocket socket;
-  socket.connectToServer(serverName_);
+  socket.connectToServer(serverName);
   if (!socket.waitForConnected(1000)) return false;
   // The answer comes once the window is in front.
   if (!socket.waitForReadyRead(3000)) return false;
@@ -110,6 +174,7 @@ bool SingleInstance::AskHolder() const {
 }
 
 void SingleInstance::Listen() {
+  delete server_;
   // A socket left by a copy that crashed; only the lock holder may take the name away.
   QLocalServer::removeServer(serverName_);
   server_ = new QLocalServer(this);

@@ -7,21 +7,27 @@
 #include <memory>
 #include <string>
 
+#include "platform/posix/LockFile.h"
+
 class QLocalServer;
-class QLockFile;
+class QTimer;
 
 namespace postclock::qt {
 
-// One scheduler per data folder. The copy that runs holds a lock file in the data folder for
-// its whole run and listens on a local socket named after the folder; a later start finds the
-// lock held, asks the holder through the socket to bring its window forward, and ends.
+// One scheduler per data folder, whatever happens to the folder. The copy that runs holds two
+// locks for its whole run: one in the user's runtime folder, named after the data folder's
+// path, which no change of the folder's permissions or contents takes away; and one inside the
+// data folder whenever it can be made there, which any spelling of the folder and any user
+// reaching it runs into. A start must take both. The copy that runs listens on a local socket
+// named after the folder; a later start asks it through the socket to bring its window
+// forward, and ends.
 class SingleInstance : public QObject {
  public:
   enum class Outcome {
-    Run,        // this copy holds the lock
+    Run,        // this copy holds the locks it could make
     Unguarded,  // no lock could be made at all: run all the same (said on standard error)
     Forwarded,  // the copy that runs brought its window forward: end with status 0
-    NoAnswer,   // a live copy holds the lock but did not answer in time (said on standard error)
+    NoAnswer,   // a live copy holds a lock but did not answer in time (said on standard error)
   };
 
   explicit SingleInstance(const std::string& dataFolder);
@@ -29,25 +35,36 @@ class SingleInstance : public QObject {
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
-  // Takes the lock or reaches the copy that holds it. Waits at most a few seconds, and only
+  // Takes the locks or reaches the copy that holds one. Waits at most a few seconds, and only
   // while another copy is starting or does not answer; call before the event loop runs.
   Outcome Claim();
   // From the event loop on, each later start runs `bringForward`.
   void OnOtherStart(std::function<void()> bringForward) { bringForward_ = std::move(bringForward); }
 
  private:
-  enum class Try { Locked, Held, CannotLock };
-  Try TryLock(const QString& path);
-  bool AskHolder() const;
+  struct Guard {
+    explicit Guard(std::string path) : file(std::move(path)) {}
+    posix::LockFile file;
+    posix::LockFile::Result last = posix::LockFile::Result::Taken;
+    int lastError = 0;
+  };
+  bool AskHolder(const QString& serverName) const;
   void Listen();
   void Answer();
+  // Makes again a lock file that was deleted with its folder, or that could not be made before.
+  void Keep(Guard& guard);
+  void Watch();
+  QString Note() const;
 
   QString dataFolder_;
   QString runtime_;  // the user's private runtime folder; empty when there is none
-  QString key_;  // short, from the data folder's canonical path
+  QString key_;      // short, from the data folder's canonical path
   QString serverName_;
-  std::unique_ptr<QLockFile> lock_;
+  // Taken in this order and let go in the reverse, so that two starts never wait on each other.
+  std::unique_ptr<Guard> runtimeLock_;
+  std::unique_ptr<Guard> folderLock_;
   QLocalServer* server_ = nullptr;
+  QTimer* watch_ = nullptr;
   std::function<void()> bringForward_;
 };
 

@@ -35,11 +35,18 @@ xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
 xdotool mousemove --window "$wid" 408 52 click 1  # ">"
 e2e_wait_for 5 e2e_bar_is "$wid" running || e2e_fail "status bar after '>': $(e2e_bar_state "$wid")"
 
+# The watcher connects first and then asks every 50 ms, so that what is measured is the program.
+/usr/bin/python3 "$E2E_DIR/tooltips.py" "$E2E_APP_PID" --until "Scheduled.db cannot be read since " 20 \
+  >"$E2E_TMP/seen" 2>"$E2E_TMP/seen.err" &
+watcher=$!
+e2e_track "$watcher"
+sleep 1
 rm "$schedule"
 mkfifo "$schedule"
 made=$(date +%s%N)
-e2e_wait_for 10 tip_says "Scheduled.db cannot be read since " || e2e_fail "the tooltip says nothing of the FIFO: $(tips)"
-took=$((($(date +%s%N) - made) / 1000000))
+wait "$watcher" || e2e_fail "the tooltip says nothing of the FIFO: $(tips) $(cat "$E2E_TMP/seen.err")"
+e2e_untrack "$watcher"
+took=$((($(cat "$E2E_TMP/seen") - made) / 1000000))
 e2e_log "the tooltip named the FIFO ${took} ms after it was made: $(tips | grep -F Scheduled.db)"
 [ "$took" -le 2000 ] || e2e_fail "the tooltip took ${took} ms"
 tip_says "not a regular file" || e2e_fail "the tooltip gives no reason: $(tips)"

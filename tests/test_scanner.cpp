@@ -296,14 +296,14 @@ TEST_F(Scanner, ChangeToSummerTimeServesNothingOfTheSkippedHour) {
   EXPECT_EQ(ErrorLog(), "");
 }
 
-TEST_F(Scanner, ChangeBackServesTheRepeatedHourAtEachPass) {
+TEST_F(Scanner, ChangeBackServesALineOfTheRepeatedHourOnce) {
   // 15:00:04 is followed by 14:00:05, an hour and five seconds after the start.
   sim->timeText = LocalClock(kStartMs / 1000 + 3605, 7200, 3600);
-  BootAndStart(Lines({"14:00:02---Once---l", "14:00:30---Twice---l"}));
+  BootAndStart(Lines({"14:00:02---Once---l", "14:00:30---Not twice---l"}));
   ASSERT_EQ(form->Text3.Text(), "14:00:00");
   RunUntil(3700000);
-  EXPECT_EQ(OpenedTexts(), (Texts{"Once", "Twice", "Twice"}));
-  EXPECT_EQ(OpenedAt(), (Times{2000, 30000, 3630000}));
+  EXPECT_EQ(OpenedTexts(), (Texts{"Once", "Not%20twice"}));
+  EXPECT_EQ(OpenedAt(), (Times{2000, 30000}));
 }
 
 // Text files whose schedule reads its lines, then fails to read while the end-of-file test

@@ -19,8 +19,15 @@ struct DueSecond {
   std::int64_t second = 0;  // real time, seconds since the epoch
   std::string text;         // its clock text
   bool known = false;       // false when the clock could not give the text: no line matches
-  int served = 0;           // its matching lines already dispatched, counted from the top
-  int matches = 0;          // its matching lines met so far by the current pass
+  int waiting = 0;          // its lines not yet decided, met so far by the current pass
+};
+
+// A line that went out or was logged: known by what it is, so that an edit of the file that
+// moves, adds or deletes lines does not make it go out again, nor pass over another line.
+struct DecidedLine {
+  std::int64_t at = 0;  // the real second it was decided
+  std::string time, text, link;
+  bool claimed = false;  // a line of the current pass was found to be this one
 };
 
 // A stretch of real seconds during which the scheduler ran, inclusive; `to` is kOpen while it
@@ -43,6 +50,9 @@ struct ScanState {
   static constexpr std::size_t kMaxDue = 2 * (kCatchUpSeconds + 1);
   static constexpr std::size_t kTextCacheSize = 64;
   static constexpr std::size_t kMaxSpans = 8;
+  // A line goes out at most once for the same clock text within this time, whatever the
+  // system clock does meanwhile (set back, or the hour that repeats when summer time ends).
+  static constexpr std::int64_t kOnceWithinSeconds = 12 * 60 * 60;
 
   // The last real second whose lines have been looked at; seconds after it that lie in a
   // span are compared at the next tick, whatever the display shows by then.
@@ -66,10 +76,22 @@ struct ScanState {
   bool hasStray = false;
   std::string strayText;
 
+  // The lines decided within the last kOnceWithinSeconds; the first `decidedCount` are live,
+  // the rest keep their capacity for later ones.
+  std::vector<DecidedLine> decided;
+  std::size_t decidedCount = 0;
+
   // Reused by every tick, so that a pass allocates nothing per line.
-  std::string schedulePath, line, text, link;
-  std::vector<std::pair<std::string, std::string>> missed;
+  std::string schedulePath, line, text, link, time;
+  struct MissedLine {
+    std::string time, text, link;
+  };
+  std::vector<MissedLine> missed;
   std::size_t missedCount = 0;
+  // The pass under way: the due second whose line goes out (-1: none yet), and the oldest
+  // second whose lines may still go out.
+  std::ptrdiff_t best = -1;
+  std::int64_t oldest = 0;
   // The clock texts of seconds that ran but were never compared and are now more than a
   // minute back, sorted; filled only by a tick that finds such seconds.
   std::vector<std::string> missedTexts;

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "app/ClockText.h"
@@ -11,8 +12,8 @@
 #include "platform/Utf8.h"
 #include "posting/ErrorLog.h"
 #include "posting/History.h"
+#include "scheduler/ScanPass.h"
 #include "scheduler/ScheduleAccess.h"
-#include "scheduler/ScheduleLine.h"
 
 namespace postclock {
 
@@ -47,15 +48,7 @@ void AddDue(ScanState& scan, std::int64_t second, std::string_view text, bool kn
   d.second = second;
   d.text.assign(text);
   d.known = known;
-  d.served = 0;
-  d.matches = 0;
-}
-
-void RecordMissed(ScanState& scan, std::string_view text, std::string_view link) {
-  if (scan.missedCount == scan.missed.size()) scan.missed.emplace_back();
-  auto& entry = scan.missed[scan.missedCount++];
-  entry.first.assign(text);
-  entry.second.assign(link);
+  d.waiting = 0;
 }
 
 // Every second up to `second` has been looked at: spans that lie wholly before it are done.
@@ -67,13 +60,117 @@ void Settle(ScanState& scan, std::int64_t second) {
   scan.spanCount = kept;
 }
 
+// The second a tick compares up to. The clock box shows this second, or the one before while
+// the clock's own tick of this second has not come yet. A box that shows neither is stale (the
+// two ticks came in the other order after a stall, say): the clock's own text of this second
+// counts then, and the box's text only when the clock cannot tell it (a stray text, compared
+// once).
+struct CurrentSecond {
+  std::int64_t second = 0;
+  bool stray = false;
+};
+CurrentSecond FindCurrentSecond(ScanState& scan, const platform::Clock& clock, std::string_view shown) {
+  const std::int64_t now = clock.NowMs() / 1000;
+  for (std::int64_t s = now; s >= now - 1; --s) {
+    const auto& t = ClockTextOf(scan, clock, s);
+    if (t.known && t.text == shown) return {s, false};
+  }
+  return {now, !ClockTextOf(scan, clock, now).known};
+}
+
+// Adds the seconds compared for the first time: those of the spans the scheduler ran in since
+// the last one compared. Those of the last minute may still go out; older ones, up to a day
+// back, had their chance and their lines are logged as missed. False when no second is due or
+// missed: the file need not be read.
+bool GatherSeconds(ScanState& scan, const platform::Clock& clock, CurrentSecond current, std::string_view shown) {
+  // The system clock was set back: what ran before is in the future now, start afresh. What
+  // went out before is still known by its lines.
+  if (current.second < scan.compared - kCatchUp) {
+    scan.compared = current.second - 1;
+    const bool running = scan.Running();
+    scan.spanCount = 0;
+    if (running) scan.spans[scan.spanCount++] = scheduler::RunSpan{current.second, scheduler::RunSpan::kOpen};
+  }
+  const std::int64_t oldest = current.second - kCatchUp;
+  scan.missedTexts.clear();
+  for (std::size_t k = 0; k < scan.spanCount; ++k) {
+    const auto& span = scan.spans[k];
+    const std::int64_t lo = std::max(span.from, scan.compared + 1);
+    const std::int64_t hi = std::min(span.to, current.second);
+    for (std::int64_t s = std::max(lo, current.second - ScanState::kMissedReachSeconds); s <= std::min(hi, oldest - 1);
+         ++s)
+      if (auto t = clock.TimeText(s)) scan.missedTexts.push_back(TickClockText(*t));
+    for (std::int64_t s = std::max(lo, oldest); s <= hi; ++s) {
+      if (s == current.second && current.stray) {
+        if (scan.hasStray && shown == scan.strayText) continue;
+        AddDue(scan, s, shown, true);
+      } else {
+        const auto& t = ClockTextOf(scan, clock, s);
+        AddDue(scan, s, t.text, t.known);
+      }
+    }
+  }
+  std::sort(scan.missedTexts.begin(), scan.missedTexts.end());
+  scan.missedTexts.erase(std::unique(scan.missedTexts.begin(), scan.missedTexts.end()), scan.missedTexts.end());
+  if (scan.dueCount > 0 || !scan.missedTexts.empty()) return true;
+  Settle(scan, current.second);
+  return false;
+}
+
+// How a pass over the schedule ended.
+enum class PassRead {
+  Whole,     // every line was seen, and the file did not change meanwhile
+  Unopened,  // the file is missing, or cannot be opened
+  CutShort,  // a line could not be read
+  Changed,   // the file was saved (or replaced) while the pass read it
+};
+
+PassRead ReadSchedule(ScanState& scan, platform::TextFiles& files) {
+  const auto before = files.StampOf(scan.schedulePath);
+  if (!files.OpenInput(scan.schedulePath)) return PassRead::Unopened;
+  auto visit = [&](std::string_view bytes) {
+    if (bytes.empty() || !scan.filter.MayMatch(bytes)) return true;
+    scan.line.clear();
+    files.AppendDecoded(scan.line, bytes);
+    scheduler::PassLine(scan, scan.line);
+    return true;
+  };
+  // Handed on by reference: a std::function holding the lambda itself would allocate each pass.
+  PassRead read = PassRead::Whole;
+  if (!files.ReadRawLines(std::ref(visit))) {
+    for (;;) {
+      const auto atEnd = files.AtEnd();
+      if (!atEnd) read = PassRead::CutShort;
+      if (!atEnd || *atEnd) break;
+      // A line that cannot be read ends the pass rather than being tried again and again.
+      if (!files.ReadLine(scan.line)) {
+        read = PassRead::CutShort;
+        break;
+      }
+      if (!scan.line.empty()) scheduler::PassLine(scan, scan.line);
+    }
+  }
+  files.CloseAll();
+  if (read == PassRead::Whole && files.StampOf(scan.schedulePath) != before) read = PassRead::Changed;
+  return read;
+}
+
+// A pass that did not see the whole file decides nothing: a line it did not reach may be due
+// earlier, or still waiting. The new seconds are compared again at the next tick, as long as
+// they could still go out; what lies further back cannot be read, so nothing of it can be
+// logged either. Every way a pass can fall short comes through here.
+void SetPassAside(ScanState& scan, [[maybe_unused]] PassRead read, std::size_t carried, std::int64_t oldest) {
+  scheduler::DropPass(scan, carried);
+  Settle(scan, oldest - 1);
+}
+
 }  // namespace
 
 // Each tick reads the schedule from the top and compares every line with the clock text of
 // each due second: the seconds the scheduler ran since the last one compared (up to a minute
 // back, so that a post due during a submission, a pause or a late tick still goes out) and
-// earlier seconds whose lines are still waiting. Seconds are counted in real time; only their clock texts repeat or skip
-// when summer time begins or ends.
+// earlier seconds whose lines are still waiting. Seconds are counted in real time; only their
+// clock texts repeat or skip when summer time begins or ends.
 void Form1::Timer1_Timer() {
   WatchSchedule();
   // Log lines that could not be written before get another chance at every tick.
@@ -93,143 +190,32 @@ void Form1::Timer1_Timer() {
   const platform::Clock& clock = desktop.clock;
   const std::int64_t now = clock.NowMs() / 1000;
   const std::string_view shown = TrimSpaces(Text3.Text());
-
-  // The second the clock box shows: usually this one or the one before, further back after a
-  // busy spell that delayed the clock's tick.
-  std::int64_t current = now;
-  bool stray = true;
-  for (std::int64_t s = now; s >= now - kCatchUp; --s) {
-    const auto& t = ClockTextOf(scan, clock, s);
-    if (t.known && t.text == shown) {
-      current = s;
-      stray = false;
-      break;
-    }
-  }
-
-  // The system clock was set back: what ran before is in the future now, start afresh.
-  if (current < scan.compared - kCatchUp) {
-    scan.compared = current - 1;
-    const bool running = scan.Running();
-    scan.spanCount = 0;
-    if (running) scan.spans[scan.spanCount++] = scheduler::RunSpan{current, scheduler::RunSpan::kOpen};
-  }
-
-  // The seconds compared for the first time: those of the spans the scheduler ran in since the
-  // last one compared. Those of the last minute may still go out; older ones, up to a day back,
-  // had their chance and their lines are logged as missed.
-  const std::int64_t oldest = current - kCatchUp;
+  const CurrentSecond current = FindCurrentSecond(scan, clock, shown);
+  const std::int64_t oldest = current.second - kCatchUp;
   const std::size_t carried = scan.dueCount;
-  scan.missedTexts.clear();
-  for (std::size_t k = 0; k < scan.spanCount; ++k) {
-    const auto& span = scan.spans[k];
-    const std::int64_t lo = std::max(span.from, scan.compared + 1);
-    const std::int64_t hi = std::min(span.to, current);
-    for (std::int64_t s = std::max(lo, current - ScanState::kMissedReachSeconds); s <= std::min(hi, oldest - 1); ++s)
-      if (auto t = clock.TimeText(s)) scan.missedTexts.push_back(TickClockText(*t));
-    for (std::int64_t s = std::max(lo, oldest); s <= hi; ++s) {
-      if (s == current && stray) {
-        if (scan.hasStray && shown == scan.strayText) continue;
-        AddDue(scan, s, shown, true);
-      } else {
-        const auto& t = ClockTextOf(scan, clock, s);
-        AddDue(scan, s, t.text, t.known);
-      }
-    }
-  }
-  std::sort(scan.missedTexts.begin(), scan.missedTexts.end());
-  scan.missedTexts.erase(std::unique(scan.missedTexts.begin(), scan.missedTexts.end()), scan.missedTexts.end());
+  scheduler::ForgetDecided(scan, now);
+  if (!GatherSeconds(scan, clock, current, shown)) return;
 
-  if (scan.dueCount == 0 && scan.missedTexts.empty()) {
-    Settle(scan, current);
-    return;
-  }
-
-  // One pass over the file. Of the matching lines, the earliest second's goes out, the
-  // uppermost within a second; a second more than a minute back has its waiting lines logged.
   if (scan.schedulePath.empty()) scan.schedulePath = DataPath(desktop.window, kScheduleFile);
-  scan.missedCount = 0;
-  std::ptrdiff_t best = -1;
-  const auto consider = [&](std::string_view line) {
-    const auto fields = scheduler::SplitScheduleLine(line);
-    if (!scan.missedTexts.empty() &&
-        std::binary_search(scan.missedTexts.begin(), scan.missedTexts.end(), fields.time, std::less<>()))
-      RecordMissed(scan, fields.text, fields.link);
-    for (std::size_t i = 0; i < scan.dueCount; ++i) {
-      DueSecond& d = scan.due[i];
-      if (!d.known || d.text != fields.time) continue;
-      if (d.matches++ < d.served) continue;
-      if (d.second < oldest) {
-        RecordMissed(scan, fields.text, fields.link);
-      } else if (best < 0 || d.second < scan.due[static_cast<std::size_t>(best)].second) {
-        best = static_cast<std::ptrdiff_t>(i);
-        scan.text.assign(fields.text);
-        scan.link.assign(fields.link);
-      }
-    }
-  };
-  // Most lines are passed over from their first bytes, undecoded; only those whose time may be
-  // one of the texts looked for are decoded and compared.
-  scan.filter.Clear();
-  for (std::size_t i = 0; i < scan.dueCount; ++i)
-    if (scan.due[i].known) scan.filter.Add(scan.due[i].text);
-  for (const auto& t : scan.missedTexts) scan.filter.Add(t);
-  bool whole = files.OpenInput(scan.schedulePath);
-  auto visit = [&](std::string_view bytes) {
-    if (bytes.empty() || !scan.filter.MayMatch(bytes)) return true;
-    scan.line.clear();
-    files.AppendDecoded(scan.line, bytes);
-    consider(scan.line);
-    return true;
-  };
-  // Handed on by reference: a std::function holding the lambda itself would allocate each pass.
-  const bool raw = whole && files.ReadRawLines(std::ref(visit));
-  while (whole && !raw) {
-    const auto atEnd = files.AtEnd();
-    if (!atEnd) whole = false;
-    if (!atEnd || *atEnd) break;
-    // A line that cannot be read ends the pass rather than being tried again and again.
-    if (!files.ReadLine(scan.line)) {
-      whole = false;
-      break;
-    }
-    if (!scan.line.empty()) consider(scan.line);
-  }
-  files.CloseAll();
-
-  if (!whole) {
-    scheduler::ScheduleNotRead(*this, files.LastError());
-    // A pass that did not see the whole file decides nothing: a line it did not reach may be
-    // due earlier, or still waiting. The new seconds are compared again at the next tick, as
-    // long as they could still go out; what lies further back cannot be read, so nothing of
-    // it can be logged either.
-    scan.dueCount = carried;
-    for (std::size_t i = 0; i < scan.dueCount; ++i) scan.due[i].matches = 0;
-    Settle(scan, oldest - 1);
+  scheduler::BeginPass(scan, oldest);
+  const PassRead read = ReadSchedule(scan, files);
+  // A file saved during the read is read again at the next tick; one that cannot be read is said.
+  if (read == PassRead::Unopened || read == PassRead::CutShort) scheduler::ScheduleNotRead(*this, files.LastError());
+  if (read != PassRead::Whole) {
+    SetPassAside(scan, read, carried, oldest);
     return;
   }
-
   scheduler::ScheduleRead(*this);
-  scan.hasStray = stray;
-  scan.strayText.assign(stray ? shown : std::string_view());
-  Settle(scan, current);
 
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < scan.dueCount; ++i) {
-    DueSecond& d = scan.due[i];
-    if (static_cast<std::ptrdiff_t>(i) == best) ++d.served;
-    const bool waiting = d.second >= oldest && d.matches > d.served;
-    d.matches = 0;
-    if (!waiting) continue;
-    if (kept != i) std::swap(scan.due[kept], d);
-    ++kept;
-  }
-  scan.dueCount = kept;
+  scan.hasStray = current.stray;
+  scan.strayText.assign(current.stray ? shown : std::string_view());
+  Settle(scan, current.second);
+  const bool goesOut = scheduler::EndPass(scan, now);
 
   for (std::size_t i = 0; i < scan.missedCount; ++i)
-    posting::LogUnsent(*this, posting::Outcome::Missed, {}, scan.missed[i].first, scan.missed[i].second);
+    posting::LogUnsent(*this, posting::Outcome::Missed, {}, scan.missed[i].text, scan.missed[i].link);
 
-  if (best < 0) return;
+  if (!goesOut) return;
   Timer1.SetEnabled(false);
   Text1.SetText(scan.text);
   Text2.SetText(scan.link);

@@ -67,8 +67,16 @@ void SimDesktop::Schedule(Timer& timer) {
     due_.erase(&timer);
 }
 
+void SimDesktop::TickFirst(Timer& timer) {
+  auto it = due_.find(&timer);
+  if (it == due_.end() || it->second.DueUs() > nowUs_) return;
+  it->second.Advance(nowUs_);
+  NoteFocus();
+  timer.Tick();
+}
+
 void SimDesktop::RunUntil(std::int64_t epochMs) {
-  const std::int64_t endUs = epochMs * 1000;
+  const std::int64_t endUs = (epochMs - clockOffsetMs_) * 1000;
   for (;;) {
     // The earliest due tick; on a tie the timer listed first.
     Timer* next = nullptr;

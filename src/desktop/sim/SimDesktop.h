@@ -35,11 +35,18 @@ class SimDesktop : public platform::Window,
 
   // Connects the form's timers and resize events, runs its load event, shows it.
   void Boot(Form1& form);
-  // Lets virtual time run to `epochMs`, delivering every tick that falls due on the way.
+  // Lets virtual time run until the clock reads `epochMs`, delivering every tick that falls due
+  // on the way.
   void RunUntil(std::int64_t epochMs);
   void RunFor(std::int64_t ms) { RunUntil(NowMs() + ms); }
   // The thread is busy for `ms`: time passes and no tick is delivered until the next Run.
   void Stall(std::int64_t ms) { nowUs_ += ms * 1000; }
+  // Delivers `timer`'s tick now when it is due, before any other that fell due meanwhile: after a
+  // stall the desktop may hand out the collapsed ticks in any order.
+  void TickFirst(Timer& timer);
+  // The system clock is set by `ms` (back when negative); timers keep their beat, as they run
+  // on a clock that nobody sets.
+  void StepClock(std::int64_t ms) { clockOffsetMs_ += ms; }
   // Runs an event (a click, say) now, between ticks.
   void Event(const std::function<void()>& event) { event(); }
 
@@ -68,7 +75,7 @@ class SimDesktop : public platform::Window,
   std::string ApplicationFolder() const override { return folder_; }
 
   // Clock.
-  std::int64_t NowMs() const override { return nowUs_ / 1000; }
+  std::int64_t NowMs() const override { return nowUs_ / 1000 + clockOffsetMs_; }
   std::optional<std::string> TimeText(std::int64_t epochSecond) const override { return timeText(epochSecond); }
   // Local time is UTC on the simulated desktop.
   std::optional<std::string> LocalStamp(std::int64_t epochSecond) const override;
@@ -163,7 +170,8 @@ class SimDesktop : public platform::Window,
 
   platform::Desktop desktop_;
   std::string folder_;
-  std::int64_t nowUs_;
+  std::int64_t nowUs_;  // on the timers' clock
+  std::int64_t clockOffsetMs_ = 0;
   Form1* form_ = nullptr;
   Twips width_ = kCanvasWidth + platform::kFrameWidth, height_ = kCanvasHeight + platform::kFrameHeight;
   platform::WindowState state_ = platform::WindowState::Normal;

@@ -190,17 +190,20 @@ TEST_F(SchedulerFixture, TheRepeatedHourAtTheEndOfSummerTimeServesALineOnce) {
 }
 
 // Text files on which the schedule is being saved in place while one pass reads it: the pass
-// finds the file cut short, holding only its first part, and the rest is written after it.
+// opens the file cut short, holding only its first part, and the rest is written after the
+// pass read it.
 class SavedDuringRead : public HostTextFiles {
  public:
   std::string path, firstPart, rest;
   bool armed = false;
+  bool OpenInput(const std::string& name) override {
+    if (armed) std::ofstream(path, std::ios::binary | std::ios::trunc) << firstPart;
+    return HostTextFiles::OpenInput(name);
+  }
   bool ReadRawLines(const std::function<bool(std::string_view)>& visit) override {
-    if (!armed) return HostTextFiles::ReadRawLines(visit);
-    armed = false;
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << firstPart;
     const bool read = HostTextFiles::ReadRawLines(visit);
-    std::ofstream(path, std::ios::binary | std::ios::app) << rest;
+    if (armed) std::ofstream(path, std::ios::binary | std::ios::app) << rest;
+    armed = false;
     return read;
   }
 };

@@ -1,7 +1,6 @@
 #include "check/ScheduleCheck.h"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 
 #include "check/Utf16Text.h"
@@ -9,7 +8,7 @@
 #include "platform/Utf8.h"
 #include "posting/PostAddress.h"
 #include "posting/VisibleText.h"
-#include "scheduler/ScanState.h"
+#include "scheduler/ServingModel.h"
 #include "scheduler/ScheduleLine.h"
 
 namespace postclock::check {
@@ -126,29 +125,27 @@ void ScheduleCheck::AddLine(std::size_t number, std::string_view line, bool notU
     return;
   }
   // A logged post takes the scanner no longer than its tick.
-  due_.push_back({number, *second, logged ? 1 : kSecondsPerPost, never});
+  due_.push_back({number, *second, logged ? scheduler::ServingModel::kSecondsPerLoggedPost : kSecondsPerPost, never});
 }
 
 // Finish's rule over the crowds of each second: the same order (by second, then file order),
 // the same lines served, and the late ones counted unless they were counted already.
 void ScheduleCheck::FinishCounting() {
-  constexpr std::int64_t kLate = scheduler::ScanState::kCatchUpSeconds;
-  static_assert(kLate < 63, "a second's line that can still be served has one of the first 64 bits");
-  std::int64_t free = std::numeric_limits<std::int64_t>::min() / 2;
+  static_assert(scheduler::ServingModel::kCatchUpSeconds < 63,
+                "a second's line that can still be served has one of the first 64 bits");
+  scheduler::ServingModel serving;
   for (int round = 0; round < 2 && !crowds_.empty(); ++round) {
     for (std::size_t s = 0; s < crowds_.size(); ++s) {
       const Crowd& crowd = crowds_[s];
       if (crowd.lines == 0) continue;
       const std::int64_t at = static_cast<std::int64_t>(s) + std::int64_t{round} * ClockTexts::kDaySeconds;
-      std::int64_t start = std::max(at, free);
       std::uint32_t served = 0, overLongServed = 0;
       // Each served line takes at least a second, so the loop ends within the first 62.
-      while (served < crowd.lines && start - at <= kLate) {
+      while (served < crowd.lines) {
         const bool overLong = (crowd.overLongFirst >> served) & 1;
-        start += overLong ? 1 : kSecondsPerPost;
+        if (!serving.Serve(at, overLong ? scheduler::ServingModel::kSecondsPerLoggedPost : kSecondsPerPost)) break;
         overLongServed += overLong;
         ++served;
-        free = start;
       }
       // Over-long lines were counted when read.
       if (round == 1) neverLines_ += (crowd.lines - served) - (crowd.overLongLines - overLongServed);
@@ -166,15 +163,12 @@ void ScheduleCheck::Finish() {
     return;
   }
   std::stable_sort(due_.begin(), due_.end(), [](const Due& a, const Due& b) { return a.second < b.second; });
-  constexpr std::int64_t kLate = scheduler::ScanState::kCatchUpSeconds;
-  std::int64_t free = std::numeric_limits<std::int64_t>::min() / 2;
+  scheduler::ServingModel serving;
   for (int round = 0; round < 2; ++round) {
     for (Due& d : due_) {
       const std::int64_t at = d.second + std::int64_t{round} * ClockTexts::kDaySeconds;
-      const std::int64_t start = std::max(at, free);
-      if (start - at <= kLate) {
-        free = start + d.busySeconds;
-      } else if (round == 1) {
+      // Only the second round tells: the first sets how busy the scanner is at midnight.
+      if (!serving.Serve(at, d.busySeconds) && round == 1) {
         Add(d.line, [] {
           return "too many posts close together: this one would be more than a minute late and is logged "
                  "instead (each post takes about " + std::to_string(kSecondsPerPost) + " s)";

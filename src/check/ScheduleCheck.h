@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "check/ClockTexts.h"
+#include "scheduler/ServingModel.h"
 
 namespace postclock::check {
 
@@ -23,9 +24,8 @@ class ScheduleCheck {
  public:
   // Dispatch logs a text longer than this instead of posting it.
   static constexpr std::size_t kLengthLimit = 140;
-  // A post keeps the scanner busy for about this long: 5 s to the submit keys, 5 s to the
-  // closing of the tab, then the next tick.
-  static constexpr std::int64_t kSecondsPerPost = 11;
+  // How long a post keeps the scanner busy.
+  static constexpr std::int64_t kSecondsPerPost = scheduler::ServingModel::kSecondsPerPost;
 
   // With `messages` false only the lines that never go out are counted, as the window needs.
   explicit ScheduleCheck(const ClockTexts& clock, bool messages = true) : clock_(clock), messages_(messages) {}

@@ -2,7 +2,8 @@
 # postclock.exe under Wine, from a command line: --version and --check print to the console they
 # were started from and end with their status, without a window; a second start from the same
 # folder brings the running copy's window back out of the notification area and ends with
-# status 0, leaving one window; a copy in another folder runs beside it.
+# status 0, leaving one window, and so does a start through another spelling of the same folder
+# (a subst drive, the 8.3 short name); a copy in another folder runs beside it.
 # Usage: test_options_and_copies.sh PATH_TO_postclock.exe HELPERS_FOLDER
 source "$(dirname "$0")/lib.sh"
 wine_setup "${1:-}" "${2:-}"
@@ -42,6 +43,15 @@ run_exe --check "$(wine_path "$E2E_TMP/no such file")"
 grep -q 'cannot be read' "$E2E_TMP/err" || e2e_fail "--check of a missing file said '$(cat "$E2E_TMP/err")'"
 run_exe --bogus
 [ "$E2E_EXIT_STATUS" -eq 2 ] || e2e_fail "an unknown option ended with $E2E_EXIT_STATUS"
+# Started as Explorer starts it (a shortcut with an option), without a console: the answer
+# shows in a message box, and the status is the same.
+wine start /wait /unix "$app/postclock.exe" --bogus >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
+pid=$!
+e2e_track "$pid"
+box=$(e2e_wait_window_named Postclock 30) || e2e_fail "no message box for an unknown option without a console"
+xdotool windowactivate --sync "$box" key Return >/dev/null 2>&1 || true
+e2e_wait_exit "$pid" 20 || e2e_fail "the program still runs after its message box was closed"
+[ "$E2E_EXIT_STATUS" -eq 2 ] || e2e_fail "an unknown option from Explorer ended with $E2E_EXIT_STATUS"
 e2e_log "options ok"
 
 # One copy per data folder.
@@ -61,6 +71,32 @@ run_exe
 [ "$E2E_EXIT_STATUS" -eq 0 ] || e2e_fail "the second start ended with $E2E_EXIT_STATUS: $(cat "$E2E_TMP/err")"
 e2e_wait_for 10 shown "$wid" || e2e_fail "the second start did not bring the window back"
 [ "$(titled | grep -c .)" -eq 1 ] || e2e_fail "$(titled | grep -c .) windows after the second start"
+kill -0 "$first" || e2e_fail "the first copy ended"
+
+# Runs the program at the Windows path EXE with no argument, and waits for it to end.
+start_as() {
+  local pid
+  wine "$1" >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
+  pid=$!
+  e2e_track "$pid"
+  e2e_wait_exit "$pid" 30 || e2e_fail "postclock.exe started as $1 still runs after 30 s"
+}
+# A drive letter for the application folder, as subst makes one (Wine keeps drives as links in
+# the prefix), and the folder's 8.3 short name.
+short=$(winepath -s "$app/postclock.exe" 2>/dev/null)
+[ -n "$short" ] || e2e_fail "no 8.3 name for the application folder"
+short="Z:${short//\//\\}"
+[ "$short" != "$(wine_path "$app/postclock.exe")" ] || e2e_fail "the 8.3 name is the long one: '$short'"
+ln -s "$app" "$WINEPREFIX/dosdevices/p:"
+for exe in 'P:\postclock.exe' "$short"; do
+  wine_press_traybar "$wid"
+  e2e_wait_for 10 hidden "$wid" || e2e_fail "Traybar did not hide the window"
+  start_as "$exe"
+  [ "$E2E_EXIT_STATUS" -eq 0 ] || e2e_fail "the start as $exe ended with $E2E_EXIT_STATUS: $(cat "$E2E_TMP/err")"
+  e2e_wait_for 10 shown "$wid" || e2e_fail "the start as $exe did not bring the window back"
+  [ "$(titled | grep -c .)" -eq 1 ] || e2e_fail "$(titled | grep -c .) windows after the start as $exe"
+  e2e_log "the start as $exe brought the running copy forward"
+done
 kill -0 "$first" || e2e_fail "the first copy ended"
 
 other=$(wine_app_folder other)

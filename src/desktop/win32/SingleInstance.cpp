@@ -12,10 +12,21 @@ constexpr wchar_t kListenerClass[] = L"PostclockInstance";
 constexpr UINT kBringForward = WM_APP + 1;
 constexpr DWORD kWaitMs = 10000;
 constexpr DWORD kStepMs = 50;
+constexpr DWORD kAnswerMs = 3000;
 
 }  // namespace
 
-std::wstring SingleInstance::KeyOf(const std::string& dataFolder) {
+namespace {
+
+std::wstring Hex(std::uint64_t value, int digits) {
+  std::wstring hex(static_cast<std::size_t>(digits), L'0');
+  for (int i = digits - 1; i >= 0; --i, value >>= 4) hex[static_cast<std::size_t>(i)] = L"0123456789abcdef"[value & 0xF];
+  return hex;
+}
+
+// The folder's path as Windows compares paths: full, without a trailing separator, letter
+// case folded. Only for a folder that cannot be opened.
+std::wstring PathKey(const std::string& dataFolder) {
   std::wstring path = Wide(dataFolder);
   if (const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr)) {
     std::wstring full(n, L'\0');
@@ -33,23 +44,71 @@ std::wstring SingleInstance::KeyOf(const std::string& dataFolder) {
     h ^= static_cast<std::uint16_t>(c);
     h *= 1099511628211ull;
   }
-  wchar_t hex[17];
-  for (int i = 15; i >= 0; --i, h >>= 4) hex[i] = L"0123456789abcdef"[h & 0xF];
-  hex[16] = L'\0';
-  return L"postclock-" + std::wstring(hex);
+  return L"path-" + Hex(h, 16);
 }
 
-SingleInstance::SingleInstance(const std::string& dataFolder) : key_(KeyOf(dataFolder)) {}
+}  // namespace
+
+std::wstring SingleInstance::KeyOf(const std::string& dataFolder) {
+  // The folder itself rather than its spelling: an 8.3 name, a UNC path, a subst drive or a
+  // link all reach the same volume and file index.
+  HANDLE folder = CreateFileW(Wide(dataFolder).c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder != INVALID_HANDLE_VALUE) {
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool got = GetFileInformationByHandle(folder, &info) != 0;
+    CloseHandle(folder);
+    if (got && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      return L"postclock-" + Hex(info.dwVolumeSerialNumber, 8) + L"-" +
+             Hex((std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow, 16);
+  }
+  return L"postclock-" + PathKey(dataFolder);
+}
+
+SingleInstance::SingleInstance(const std::string& dataFolder)
+    : key_(KeyOf(dataFolder)), lockPath_(Wide(dataFolder) + L"\\.postclock.lock") {}
 
 SingleInstance::~SingleInstance() {
+  if (lock_ != INVALID_HANDLE_VALUE) CloseHandle(lock_);
   if (listener_) DestroyWindow(listener_);
   if (mutex_) CloseHandle(mutex_);
 }
 
+SingleInstance::Lock SingleInstance::TakeLock() {
+  // Written by this process only, read by any later start, and gone with the last handle,
+  // however the process ends. Open with another share mode, it turns away every other writer.
+  lock_ = CreateFileW(lockPath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                      FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (lock_ != INVALID_HANDLE_VALUE) return Lock::Taken;
+  return GetLastError() == ERROR_SHARING_VIOLATION ? Lock::Held : Lock::CannotMake;
+}
+
+std::wstring SingleInstance::HolderKey() const {
+  HANDLE h = CreateFileW(lockPath_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  wchar_t text[128];
+  DWORD got = 0;
+  const bool read = ReadFile(h, text, sizeof text - sizeof(wchar_t), &got, nullptr) != 0;
+  CloseHandle(h);
+  if (!read) return {};
+  return std::wstring(text, got / sizeof(wchar_t));
+}
+
 SingleInstance::Outcome SingleInstance::Claim() {
-  mutex_ = CreateMutexW(nullptr, FALSE, (L"Local\\" + key_).c_str());
-  const bool taken = mutex_ && GetLastError() == ERROR_ALREADY_EXISTS;
-  if (!taken) {
+  // In the global namespace, so that a copy in another logon session counts too; another
+  // user's copy holds a mutex this user may not open, which counts as taken.
+  mutex_ = CreateMutexW(nullptr, FALSE, (L"Global\\" + key_).c_str());
+  const DWORD error = GetLastError();
+  const bool taken = mutex_ ? error == ERROR_ALREADY_EXISTS : error == ERROR_ACCESS_DENIED;
+  // The mutex is free, but a copy that named the folder otherwise may hold the lock inside it
+  // (the file system, unlike a name, knows the folder however it is reached). Where no lock can
+  // be made (a read-only folder) the mutex alone guards.
+  std::wstring holder;
+  if (taken) {
+    holder = key_;
+  } else if (TakeLock() != Lock::Held) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = Proc;
     wc.hInstance = GetModuleHandleW(nullptr);
@@ -58,21 +117,27 @@ SingleInstance::Outcome SingleInstance::Claim() {
     listener_ = CreateWindowExW(0, kListenerClass, key_.c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                 wc.hInstance, nullptr);
     if (listener_) SetWindowLongPtrW(listener_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    // The name a later start asks for, once the window it names is there.
+    DWORD written = 0;
+    if (lock_ != INVALID_HANDLE_VALUE)
+      if (WriteFile(lock_, key_.data(), static_cast<DWORD>(key_.size() * sizeof(wchar_t)), &written, nullptr))
+        SetEndOfFile(lock_);
     return Outcome::Run;
   }
-  CloseHandle(mutex_);
+  if (mutex_) CloseHandle(mutex_);
   mutex_ = nullptr;
-  // The running copy may still be starting: its message window comes a moment after the mutex.
+  // The running copy may still be starting: its message window comes a moment after the mutex,
+  // and it answers once its message loop runs.
   for (DWORD waited = 0; waited <= kWaitMs; waited += kStepMs) {
-    if (HWND running = FindWindowExW(HWND_MESSAGE, nullptr, kListenerClass, key_.c_str())) {
+    if (holder.empty()) holder = HolderKey();
+    if (HWND running = holder.empty() ? nullptr : FindWindowExW(HWND_MESSAGE, nullptr, kListenerClass, holder.c_str())) {
       DWORD pid = 0;
       GetWindowThreadProcessId(running, &pid);
       // Only the process the user just started may hand the foreground on.
       AllowSetForegroundWindow(pid);
       DWORD_PTR answer = 0;
-      if (SendMessageTimeoutW(running, kBringForward, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &answer) && answer == 1)
+      if (SendMessageTimeoutW(running, kBringForward, 0, 0, SMTO_ABORTIFHUNG, kAnswerMs, &answer) && answer == 1)
         return Outcome::Forwarded;
-      return Outcome::NoAnswer;
     }
     Sleep(kStepMs);
   }

@@ -7,10 +7,13 @@
 
 namespace postclock::win32 {
 
-// One scheduler per data folder. The copy that runs holds a mutex named after the folder for
-// its whole run (Windows lets go of it when the process ends, however it ends) and a hidden
-// message window with the same name; a later start finds the mutex taken, lets the running
-// copy take the foreground, asks it through that window to bring its window forward, and ends.
+// One scheduler per data folder, however the folder is named. The copy that runs holds, for its
+// whole run (Windows lets go of both when the process ends, however it ends), a mutex named
+// after the folder and, where it can be made, the file Data\.postclock.lock open for writing,
+// which names the mutex; and a hidden message window with the mutex's name. A later start finds
+// the mutex taken, or the lock file open (a copy that reached the folder through another name),
+// lets the running copy take the foreground, asks it through that window to bring its window
+// forward, and ends.
 class SingleInstance {
  public:
   enum class Outcome {
@@ -30,14 +33,21 @@ class SingleInstance {
   // From the message loop on, each later start runs `bringForward`.
   void OnOtherStart(std::function<void()> bringForward) { bringForward_ = std::move(bringForward); }
 
-  // The name the mutex and the message window share: "postclock-" and 16 hex digits from the
-  // folder's full path, letter case folded, as Windows compares paths.
+  // The name the mutex and the message window share: "postclock-" and the folder's volume
+  // serial number and file index, the same through every spelling of the folder; from its full
+  // path, letter case folded, only when the folder cannot be opened.
   static std::wstring KeyOf(const std::string& dataFolder);
 
  private:
+  enum class Lock { Taken, Held, CannotMake };
+  Lock TakeLock();
+  // The name the copy that holds the lock file wrote into it; empty until it has.
+  std::wstring HolderKey() const;
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
   std::wstring key_;
+  std::wstring lockPath_;
+  HANDLE lock_ = INVALID_HANDLE_VALUE;
   HANDLE mutex_ = nullptr;
   HWND listener_ = nullptr;
   std::function<void()> bringForward_;

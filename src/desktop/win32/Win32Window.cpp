@@ -457,8 +457,19 @@ LRESULT Win32Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (form_) form_->Form_Unload();
       DestroyWindow(hwnd_);
       return 0;
+    case WM_QUERYENDSESSION:
+      // Nothing here asks the user anything first: the session may end.
+      return TRUE;
+    case WM_ENDSESSION:
+      // The process may be ended as soon as this returns, without WM_CLOSE or WM_DESTROY: the
+      // same ending as closing the window, before that.
+      if (wParam) {
+        if (form_) form_->Form_Unload();
+        DestroyWindow(hwnd_);
+      }
+      return 0;
     case WM_DESTROY:
-      // Also reached without WM_CLOSE (the session ends); a second unload does nothing more.
+      // Also reached without WM_CLOSE; a second unload does nothing more.
       if (form_) form_->Form_Unload();
       // The form is still there while the message loop runs; let go of it before it goes.
       timers_.clear();

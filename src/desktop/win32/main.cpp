@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -42,8 +43,28 @@ std::optional<int> RunOptions() {
   cli::Services services{clock, files, bytes, win32::ProgramFolder()};
   std::ostringstream out, err;
   const auto status = cli::RunCommandLine(args, services, out, err);
-  win32::WriteToParent(win32::Stream::Output, out.str());
-  win32::WriteToParent(win32::Stream::Error, err.str());
+  // Started from Explorer (a file dropped on the program, a shortcut with an option) there is
+  // no console: what could not be printed is shown, or the program would end without a word.
+  std::string unsaid;
+  if (!out.str().empty() && !win32::WriteToParent(win32::Stream::Output, out.str())) unsaid += out.str();
+  if (!err.str().empty() && !win32::WriteToParent(win32::Stream::Error, err.str())) unsaid += err.str();
+  // A message box holds a screenful; --check of a long schedule may say far more.
+  constexpr int kMaxLines = 30;
+  std::size_t cut = 0;
+  int lines = 0;
+  while (cut < unsaid.size() && lines < kMaxLines) {
+    cut = unsaid.find('\n', cut);
+    cut = cut == std::string::npos ? unsaid.size() : cut + 1;
+    ++lines;
+  }
+  if (cut < unsaid.size()) {
+    const auto more = std::count(unsaid.begin() + static_cast<std::ptrdiff_t>(cut), unsaid.end(), '\n');
+    unsaid.resize(cut);
+    unsaid += "... and " + std::to_string(more) + " more lines";
+  }
+  if (!unsaid.empty())
+    MessageBoxW(nullptr, win32::Wide(unsaid).c_str(), L"Postclock",
+                MB_OK | MB_SETFOREGROUND | (status == 0 ? MB_ICONINFORMATION : MB_ICONWARNING));
   return status;
 }
 

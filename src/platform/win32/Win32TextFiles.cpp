@@ -17,7 +17,8 @@ bool Win32ByteFile::Open(const std::string& path, bool append) {
   // The scanner opens the schedule every second: the path's buffer is kept.
   WideInto(widePath_, path);
   // Others may read and write the file meanwhile: the user's editor keeps it open.
-  HANDLE h = CreateFileW(widePath_.c_str(), append ? FILE_APPEND_DATA : GENERIC_READ,
+  // Appending, its size too: a line written in part is cut back to it.
+  HANDLE h = CreateFileW(widePath_.c_str(), append ? FILE_APPEND_DATA | FILE_READ_ATTRIBUTES : GENERIC_READ,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          append ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
@@ -58,16 +59,33 @@ bool Win32ByteFile::Write(std::string_view first, std::string_view second) {
   joined.reserve(first.size() + second.size());
   joined.append(first).append(second);
   std::string_view bytes = joined;
+  // A line that cannot be written whole (a full disk, a quota) is taken back, so that the next
+  // one, or this one written again later, does not begin after a fragment.
+  LARGE_INTEGER before{};
+  const bool sized = GetFileSizeEx(static_cast<HANDLE>(handle_), &before) != 0;
   while (!bytes.empty()) {
     DWORD done = 0;
     const DWORD chunk = bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
     if (!WriteFile(static_cast<HANDLE>(handle_), bytes.data(), chunk, &done, nullptr) || done == 0) {
       lastError_ = GetLastError();
+      if (lastError_ == ERROR_SUCCESS) lastError_ = ERROR_HANDLE_DISK_FULL;
+      if (sized && bytes.size() < joined.size()) CutBack(before.QuadPart);
       return false;
     }
     bytes.remove_prefix(done);
   }
   return true;
+}
+
+void Win32ByteFile::CutBack(long long size) const {
+  // The append handle may only add at the end; a second one, for this alone, may set the end.
+  HANDLE h = CreateFileW(widePath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  LARGE_INTEGER end;
+  end.QuadPart = size;
+  if (SetFilePointerEx(h, end, nullptr, FILE_BEGIN)) SetEndOfFile(h);
+  CloseHandle(h);
 }
 
 // The system's own words for the error, in the user's language, without the trailing line end.

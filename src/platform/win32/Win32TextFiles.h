@@ -22,6 +22,7 @@ class Win32ByteFile : public platform::ByteFile {
 
  private:
   bool Open(const std::string& path, bool append);
+  void CutBack(long long size) const;
   void* handle_ = nullptr;
   std::wstring widePath_;
   unsigned long lastError_ = 0;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program in Xvfb under openbox, as a user runs it: start-up time to the mapped window,
 # then DURATION seconds (default 60) running with a 1,000-line schedule that holds no due post,
-# the light sweeping, then DURATION seconds paused. Prints the program's CPU, the X server's and
-# the program's resident memory, each beside its target.
+# the light sweeping, DURATION seconds running in the tray, then DURATION seconds paused. Prints
+# the program's CPU and wake-ups a second, the X server's CPU and the program's resident memory,
+# each beside its target.
 # Usage: bench/program.sh PATH_TO_postclock PATH_TO_postclock_startup_probe
 # CPU is read from /proc: utime+stime (10 ms ticks) and the scheduler's run time of every
 # thread (/proc/PID/task/*/schedstat, in ns), over the same window.
@@ -27,15 +28,20 @@ rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 now_ns() { date +%s%N; }
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
-# Prints "PROGRAM% X% (ticks: PROGRAM% X%)" over DURATION seconds for processes APP and X.
+# Prints "PROGRAM% X% PROGRAM_TICKS% X_TICKS% WAKEUPS" over DURATION seconds for processes APP
+# and X: CPU from schedstat and from utime+stime, and the program's context switches a second
+# (every thread, voluntary and not: each is a wake-up of the program or a preemption of it).
 measure() {
-  local app=$1 x=$2 t0 a0 x0 an0 xn0 t1 a1 x1 an1 xn1
+  local app=$1 x=$2 t0 a0 x0 an0 xn0 w0 t1 a1 x1 an1 xn1 w1
   t0=$(now_ns) a0=$(cpu_ticks "$app") x0=$(cpu_ticks "$x") an0=$(run_ns "$app") xn0=$(run_ns "$x")
+  w0=$(e2e_context_switches "$app")
   sleep "$duration"
   t1=$(now_ns) a1=$(cpu_ticks "$app") x1=$(cpu_ticks "$x") an1=$(run_ns "$app") xn1=$(run_ns "$x")
+  w1=$(e2e_context_switches "$app")
   awk -v t="$((t1 - t0))" -v an="$((an1 - an0))" -v xn="$((xn1 - xn0))" -v at="$((a1 - a0))" \
-    -v xt="$((x1 - x0))" -v hz="$hz" 'BEGIN {
-      printf "%.3f %.3f %.3f %.3f\n", 100 * an / t, 100 * xn / t, 100 * at / hz * 1e9 / t, 100 * xt / hz * 1e9 / t }'
+    -v xt="$((x1 - x0))" -v hz="$hz" -v w="$((w1 - w0))" 'BEGIN {
+      printf "%.3f %.3f %.3f %.3f %.1f\n", 100 * an / t, 100 * xn / t, 100 * at / hz * 1e9 / t, 100 * xt / hz * 1e9 / t,
+        w * 1e9 / t }'
 }
 
 verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t ? "met" : "MISSED") }'; }
@@ -73,9 +79,24 @@ xdotool mousemove 1270 790
 e2e_wait_for 5 e2e_bar_is "$wid" running || e2e_fail "the bar does not show running"
 sleep 2
 load_running=$(load)
-read -r run_app run_x run_app_t run_x_t < <(measure "$E2E_APP_PID" "$xpid")
+read -r run_app run_x run_app_t run_x_t run_wake < <(measure "$E2E_APP_PID" "$xpid")
 rss_running=$(rss_kb "$E2E_APP_PID")
 e2e_bar_is "$wid" running || e2e_fail "the bar stopped showing running"
+
+# Running in the tray ("&Traybar"): the window withdrawn behind trayer's icon.
+e2e_start_tray
+xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+xdotool mousemove --window "$wid" 324 52 click 1
+xdotool mousemove 1270 790
+e2e_wait_for 10 e2e_hidden "$wid" || e2e_fail "the window did not go to the tray"
+sleep 2
+load_tray=$(load)
+read -r tray_app tray_x tray_app_t tray_x_t tray_wake < <(measure "$E2E_APP_PID" "$xpid")
+e2e_wait_for 10 e2e_icon_present || e2e_fail "no icon in trayer's panel"
+e2e_click_icon 1
+e2e_wait_for 10 e2e_shown_normal "$wid" || e2e_fail "the icon did not bring the window back"
+xdotool mousemove 1270 790
+e2e_bar_is "$wid" running || e2e_fail "the bar does not show running after the tray"
 
 # Pause (Command3, "| |").
 xdotool mousemove --window "$wid" 376 52 click 1
@@ -83,7 +104,7 @@ xdotool mousemove 1270 790
 e2e_wait_for 5 e2e_bar_is "$wid" paused || e2e_fail "the bar does not show paused"
 sleep 2
 load_paused=$(load)
-read -r pause_app pause_x pause_app_t pause_x_t < <(measure "$E2E_APP_PID" "$xpid")
+read -r pause_app pause_x pause_app_t pause_x_t pause_wake < <(measure "$E2E_APP_PID" "$xpid")
 rss_end=$(rss_kb "$E2E_APP_PID")
 
 printf '\nThe program in Xvfb, %s s per state; CPU in %% of one core (schedstat; utime+stime in brackets)\n' "$duration"
@@ -91,10 +112,16 @@ printf '%-44s %18s  %-10s %s\n' "figure" "value" "target" "verdict"
 printf '%-44s %18s  %-10s %s\n' "start-up to mapped window (median of 5)" "${startup_median} ms" "<= 250 ms" \
   "$(verdict "$startup_median" 250)"
 printf '%-44s %18s\n' "  the five starts" "$(printf '%s ' "${starts[@]}")ms"
-printf '%-44s %18s  %-10s %s\n' "running: program" "$run_app (${run_app_t})" "<= 0.5" "$(verdict "$run_app" 0.5)"
-printf '%-44s %18s  %-10s %s\n' "running: X server" "$run_x (${run_x_t})" "<= 0.3" "$(verdict "$run_x" 0.3)"
+printf '%-44s %18s  %-10s %s\n' "running, shown: program" "$run_app (${run_app_t})" "<= 0.5" "$(verdict "$run_app" 0.5)"
+printf '%-44s %18s  %-10s %s\n' "running, shown: X server" "$run_x (${run_x_t})" "<= 0.3" "$(verdict "$run_x" 0.3)"
+printf '%-44s %18s  %-10s %s\n' "running, shown: wake-ups a second" "$run_wake" "-" ""
+printf '%-44s %18s  %-10s %s\n' "running in the tray: program" "$tray_app (${tray_app_t})" "<= 0.05" "$(verdict "$tray_app" 0.05)"
+printf '%-44s %18s  %-10s %s\n' "running in the tray: X server" "$tray_x (${tray_x_t})" "-" ""
+printf '%-44s %18s  %-10s %s\n' "running in the tray: wake-ups a second" "$tray_wake" "<= 3" "$(verdict "$tray_wake" 3)"
 printf '%-44s %18s  %-10s %s\n' "paused: program" "$pause_app (${pause_app_t})" "<= 0.05" "$(verdict "$pause_app" 0.05)"
 printf '%-44s %18s  %-10s %s\n' "paused: X server" "$pause_x (${pause_x_t})" "-" ""
+printf '%-44s %18s  %-10s %s\n' "paused: wake-ups a second" "$pause_wake" "<= 3" "$(verdict "$pause_wake" 3)"
 printf '%-44s %18s  %-10s %s\n' "resident memory: started / running / end" "$rss_start / $rss_running / $rss_end kB" \
   "<= 32768" "$(verdict "$rss_end" 32768)"
-printf 'load average: %s while running, %s while paused; %s\n' "$load_running" "$load_paused" "$(nproc) CPUs"
+printf 'load average: %s running shown, %s in the tray, %s paused; %s CPUs\n' "$load_running" "$load_tray" \
+  "$load_paused" "$(nproc)"

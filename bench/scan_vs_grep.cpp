@@ -3,7 +3,8 @@
 // and a tick with a minute to catch up are timed against a grep process that looks for the
 // same time text. Each figure is the median of several rounds, taken in turn so that a busy
 // spell on the machine weighs on both. CPU time is the measure: the tick's thread time, and
-// the user plus system time grep's whole process used.
+// the user plus system time grep's whole process used. After a save the whole-schedule check
+// runs on a worker thread, as in the program, and is not part of the tick.
 //
 // Usage: postclock_scan_vs_grep [--quick]     (--quick: fewer rounds, for a smoke run)
 #include <fcntl.h>
@@ -20,11 +21,15 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "app/Form1.h"
+#include "platform/ThreadWorker.h"
 #include "platform/posix/PosixTextFiles.h"
 #include "desktop/sim/SimDesktop.h"
 
@@ -103,15 +108,38 @@ struct TickResult {
 
 // The program started `gap` seconds before the due second, one tick at that time, then a tick
 // at the due second that has `gap` seconds to compare. Only the second tick is timed.
+// The check of the whole schedule after a save goes to a worker thread, as in the program;
+// its result comes back before the next tick, as the event loop would bring it.
 TickResult TimeTick(const std::filesystem::path& folder, int gap, bool changed, std::int64_t round) {
   posix::PosixTextFiles files;
   sim::SimDesktop sim(files, folder.string(), kDueMs - gap * 1000 - 500);
+  std::mutex postedLock;
+  std::vector<std::function<void()>> posted;
+  platform::ThreadWorker worker([] { return std::make_unique<posix::PosixTextFiles>(); },
+                                [&](std::function<void()> done) {
+                                  std::lock_guard<std::mutex> hold(postedLock);
+                                  posted.push_back(std::move(done));
+                                });
+  sim.worker = &worker;
   auto form = std::make_unique<Form1>(sim.desktop());
+  auto deliver = [&] {
+    while (form->Watch.checking) {
+      std::vector<std::function<void()>> ready;
+      {
+        std::lock_guard<std::mutex> hold(postedLock);
+        ready.swap(posted);
+      }
+      for (auto& done : ready) done();
+      if (form->Watch.checking) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
   sim.Boot(*form);
   form->Command2.Click();
+  deliver();
   sim.Stall(500);
   form->Ora_Timer();
   form->Timer1_Timer();
+  deliver();
   if (changed) Touch(folder / "Data" / "Scheduled.db", round);
   sim.Stall(gap * 1000);
   form->Ora_Timer();
@@ -119,7 +147,10 @@ TickResult TimeTick(const std::filesystem::path& folder, int gap, bool changed, 
   const double t0 = ThreadCpuMs();
   form->Timer1_Timer();
   const double t1 = ThreadCpuMs();
-  return {t1 - t0, g_news.load() - news, sim.opened.size() == 1};
+  const long allocations = g_news.load() - news;
+  deliver();
+  form.reset();
+  return {t1 - t0, allocations, sim.opened.size() == 1};
 }
 
 // grep's whole process: start, read up to the first match, exit.

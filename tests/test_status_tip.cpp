@@ -2,6 +2,7 @@
 // again when the schedule is saved while it runs, and a Url.ini without its two parts.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "SchedulerFixture.h"
@@ -89,6 +90,62 @@ TEST_F(StatusTipTest, UnchangedScheduleIsNotCheckedAgain) {
   RunUntil(11500);
   EXPECT_EQ(counting.opens, 1 + 11 + 1);
   EXPECT_EQ(Tip(), "");
+}
+
+// The desktop's worker as a real one behaves: the work and its result come later, when the
+// test lets them, with text files of the worker's own.
+class DeferredWorker : public platform::Worker {
+ public:
+  void Run(std::function<void(platform::TextFiles& files)> work, std::function<void()> done) override {
+    ASSERT_FALSE(work_) << "a second check while one is away";
+    work_ = std::move(work);
+    done_ = std::move(done);
+  }
+  bool Pending() const { return static_cast<bool>(work_); }
+  void Finish() {
+    auto work = std::move(work_);
+    auto done = std::move(done_);
+    work_ = nullptr, done_ = nullptr;
+    work(files_);
+    done();
+  }
+  CountingFiles files_{own_};
+
+ private:
+  HostTextFiles own_;
+  std::function<void(platform::TextFiles&)> work_;
+  std::function<void()> done_;
+};
+
+// The whole file is read off the tick: the tick after a save only hands the check to the
+// worker, and the count shows once it comes back; a save meanwhile is checked after it.
+TEST_F(StatusTipTest, CheckedAwayFromTheTick) {
+  CountingFiles counting(files);
+  sim = std::make_unique<sim::SimDesktop>(counting, folder.string(), kStartMs);
+  DeferredWorker worker;
+  sim->worker = &worker;
+  BootAndStart(Lines({"13:00:00 --- Good --- http://l", "9:00:00 --- Wrong form --- http://l"}));
+  ASSERT_TRUE(worker.Pending());
+  EXPECT_EQ(Tip(), "") << "counted before the worker ran";
+  worker.Finish();
+  EXPECT_EQ(Tip(), "1 line " + kNever);
+  EXPECT_EQ(worker.files_.opens, 1);
+
+  const int scannerOpens = counting.opens;
+  Save(Lines({"1:00:00 --- a --- l", "2:00:00 --- b --- l"}));
+  RunUntil(1500);
+  ASSERT_TRUE(worker.Pending());
+  EXPECT_EQ(counting.opens, scannerOpens + 1) << "the tick read the schedule once, for the scanner alone";
+  Save(Lines({"1:00:00 --- a --- l", "2:00:00 --- b --- l", "3:00:00 --- c --- l"}));
+  RunUntil(3500);  // ticks while the check is away start no other
+  worker.Finish();
+  EXPECT_EQ(Tip(), "3 lines " + kNever) << "the file as the worker found it";
+  RunUntil(4500);
+  ASSERT_TRUE(worker.Pending()) << "the save during the check is checked at the next tick";
+  worker.Finish();
+  EXPECT_EQ(Tip(), "3 lines " + kNever);
+  RunUntil(6500);
+  EXPECT_FALSE(worker.Pending()) << "an unchanged schedule is not checked again";
 }
 
 TEST_F(StatusTipTest, UrlIniWithoutBothParts) {

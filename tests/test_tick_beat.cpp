@@ -47,6 +47,20 @@ TEST(TickBeat, TicksKeepTheBeatAndMergeMissedOnes) {
   }
 }
 
+TEST(TickBeat, SkippingCountsTheBeatsDueAndKeepsThePhase) {
+  struct Case {
+    std::int64_t nowMs;  // due at 1000 ms, a beat a second
+    std::int64_t beats, nextDueMs;
+  };
+  const Case cases[] = {{999, 0, 1000}, {1000, 1, 2000}, {1999, 1, 2000}, {2000, 2, 3000}, {9500, 9, 10000}};
+  for (const auto& c : cases) {
+    TickBeat beat(1000);
+    beat.Start(0);
+    EXPECT_EQ(beat.Skip(c.nowMs * kMs), c.beats) << c.nowMs;
+    EXPECT_EQ(beat.DueUs(), c.nextDueMs * kMs) << c.nowMs;
+  }
+}
+
 TEST(TickBeat, TheWaitIsRoundedUpSoNoTickComesEarly) {
   TickBeat beat(1);
   beat.Start(0);  // due at 15625 us

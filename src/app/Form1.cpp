@@ -18,6 +18,7 @@ Form1::Form1(platform::Desktop& d) : desktop(d) {
   Ora.onTick = [this] { Ora_Timer(); };
   Timer1.onTick = [this] { Timer1_Timer(); };
   Kitt.onTick = [this] { Kitt_Timer(); };
+  Kitt.onCatchUp = [this](std::int64_t beats) { Kitt_CatchUp(beats); };
   Chiudi.onTick = [this] { Chiudi_Timer(); };
   Fine.onTick = [this] { Fine_Timer(); };
   Text1.onChange = [this] { Text1_Change(); };

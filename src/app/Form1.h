@@ -90,9 +90,12 @@ class Form1 {
   // The window closes and the program ends, by the user or by a signal. Safe to run twice.
   void Form_Unload();
   void Form_MouseMove(int button, int shift, float x, float y);
+  // The window became visible on the screen or stopped being so.
+  void Form_Seen(bool seen);
   void Ora_Timer();
   void Timer1_Timer();
   void Kitt_Timer();
+  void Kitt_CatchUp(std::int64_t beats);
   void Chiudi_Timer();
   void Fine_Timer();
   void Text1_Change();

@@ -114,6 +114,8 @@ class Button : public Control {
 
 // An interval timer. The front end schedules ticks while it is on: switching it on starts a
 // full interval, and it calls Tick() about once per interval, only between other events.
+// A held timer that is on keeps its beat but is not woken for; released, the front end hands
+// the beats that fell due meanwhile to CatchUp() at once, and ticks on the same beat.
 class Timer {
  public:
   Timer(std::string name, int intervalMs, bool enabled)
@@ -129,16 +131,30 @@ class Timer {
     enabled_ = e;
     if (observer_) observer_();
   }
+  bool Held() const { return held_; }
+  void SetHeld(bool h) {
+    if (held_ == h) return;
+    held_ = h;
+    if (observer_) observer_();
+  }
+  // Whether the front end wakes for the timer.
+  bool Running() const { return enabled_ && !held_; }
   void Tick() {
     if (enabled_ && onTick) onTick();
   }
+  void CatchUp(std::int64_t beats) {
+    if (enabled_ && beats > 0 && onCatchUp) onCatchUp(beats);
+  }
   std::function<void()> onTick;
+  // Without it, the beats missed while held are dropped.
+  std::function<void(std::int64_t beats)> onCatchUp;
   void SetObserver(std::function<void()> observer) { observer_ = std::move(observer); }
 
  private:
   std::string name_;
   int intervalMs_;
   bool enabled_;
+  bool held_ = false;
   std::function<void()> observer_;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/Shell.h"
 #include "platform/TextFiles.h"
 #include "platform/Window.h"
+#include "platform/Worker.h"
 
 namespace postclock::platform {
 
@@ -19,6 +20,7 @@ struct Desktop {
   Keyboard& keyboard;
   NotifyArea& notifyArea;
   Diagnostics& diagnostics;
+  Worker& worker;
 };
 
 }  // namespace postclock::platform

@@ -11,6 +11,13 @@ void TickBeat::Advance(std::int64_t nowUs) {
   if (dueUs_ <= nowUs) dueUs_ += ((nowUs - dueUs_) / periodUs_ + 1) * periodUs_;
 }
 
+std::int64_t TickBeat::Skip(std::int64_t nowUs) {
+  if (dueUs_ > nowUs) return 0;
+  const std::int64_t beats = (nowUs - dueUs_) / periodUs_ + 1;
+  dueUs_ += beats * periodUs_;
+  return beats;
+}
+
 std::int64_t TickBeat::WaitMs(std::int64_t nowUs) const { return std::max<std::int64_t>(0, (dueUs_ - nowUs + 999) / 1000); }
 
 }  // namespace postclock::platform

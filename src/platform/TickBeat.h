@@ -21,6 +21,9 @@ class TickBeat {
   // A tick is delivered at `nowUs` (at or after the due time): the next one falls on the first
   // beat after now.
   void Advance(std::int64_t nowUs);
+  // The beats due at or before `nowUs`, none of them delivered, are passed over: the next tick
+  // falls on the first beat after now. Returns how many there were.
+  std::int64_t Skip(std::int64_t nowUs);
   // Whole milliseconds to wait from `nowUs` for the next tick, rounded up so that a tick never
   // comes before its time; 0 when it is due.
   std::int64_t WaitMs(std::int64_t nowUs) const;

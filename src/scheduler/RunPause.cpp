@@ -1,14 +1,7 @@
 #include "app/Form1.h"
+#include "scheduler/Sweep.h"
 
 namespace postclock {
-
-namespace {
-
-constexpr Twips kSweepStep = 30;
-constexpr Twips kTurnRight = 4920;  // the light turns left once past this
-constexpr Twips kTurnLeft = 120;    // and right again once past this
-
-}  // namespace
 
 void Form1::Command2_Click() {
   // A start while running changes nothing: what is waiting to go out stays waiting, and a
@@ -30,13 +23,22 @@ void Form1::Command3_Click() {
   Scan.Halt(desktop.clock.NowMs() / 1000);
 }
 
-// The tests are strict, so the light turns one step past each threshold. Its position is read
-// afresh for every test and move.
 void Form1::Kitt_Timer() {
-  if (Label2.Left() > kTurnRight) SweepDirection = 1;
-  if (Label2.Left() < kTurnLeft) SweepDirection = 0;
-  if (SweepDirection == 0) Label2.SetLeft(Label2.Left() + kSweepStep);
-  if (SweepDirection == 1) Label2.SetLeft(Label2.Left() - kSweepStep);
+  const scheduler::Sweep s = scheduler::SweepStep({Label2.Left(), SweepDirection});
+  SweepDirection = s.direction;
+  Label2.SetLeft(s.left);
 }
+
+// The steps the light missed while nobody could see it, in one move.
+void Form1::Kitt_CatchUp(std::int64_t beats) {
+  const scheduler::Sweep s = scheduler::SweepAfter({Label2.Left(), SweepDirection}, beats);
+  SweepDirection = s.direction;
+  Label2.SetLeft(s.left);
+}
+
+// Whether the window can be seen (shown, not minimised, not wholly covered) as the desktop
+// tells it. Only the light cares: hidden, its timer is held and wakes nobody; the scanner and
+// the clock run on.
+void Form1::Form_Seen(bool seen) { Kitt.SetHeld(!seen); }
 
 }  // namespace postclock

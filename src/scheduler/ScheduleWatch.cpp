@@ -1,46 +1,58 @@
-#include <functional>
 #include <memory>
-#include <string_view>
 
 #include "app/DataPaths.h"
 #include "app/Form1.h"
-#include "check/ScheduleCheck.h"
+#include "check/NeverLines.h"
 
 namespace postclock {
 
-// Counts the schedule's lines that can never go out into the status bar's tooltip.
+namespace {
+
+// What one check takes to the worker and brings back.
+struct NeverLinesJob {
+  std::string path;
+  std::unique_ptr<check::ClockTexts> clockTexts;
+  std::size_t never = 0;
+};
+
+}  // namespace
+
+// Counts the schedule's lines that can never go out into the status bar's tooltip. The whole
+// file is read away from the window's thread, so that the tick after a save costs no more than
+// any other; the count comes back between events. A save during a check is seen by the next
+// tick after it.
 void Form1::CheckSchedule() {
   scheduler::WatchState& watch = Watch;
+  if (watch.checking) return;
   if (watch.schedulePath.empty()) watch.schedulePath = DataPath(desktop.window, kScheduleFile);
-  auto& files = desktop.files;
-  watch.checked = files.StampOf(watch.schedulePath);
-  std::size_t never = 0;
-  if (watch.checked) {
-    if (!watch.clockTexts || watch.clockTexts->Empty())
-      watch.clockTexts = std::make_unique<check::ClockTexts>(desktop.clock, desktop.clock.NowMs() / 1000);
-    check::ScheduleCheck check(*watch.clockTexts, false);
-    files.CloseAll();
-    if (files.OpenInput(watch.schedulePath)) {
-      std::size_t number = 0;
-      // Lines found with memchr and decoded in runs: reading them one by one cost more than
-      // checking them.
-      auto visit = [&](std::string_view bytes) {
-        watch.line.clear();
-        files.AppendDecoded(watch.line, bytes);
-        check.AddLine(++number, watch.line);
-        return true;
-      };
-      if (!files.ReadRawLines(std::ref(visit)))
-        while (files.AtEnd() == false && files.ReadLine(watch.line)) check.AddLine(++number, watch.line);
-      files.CloseAll();
-      check.Finish();
-      never = check.NeverLines();
+  watch.checked = desktop.files.StampOf(watch.schedulePath);
+  if (!watch.checked) {
+    if (Notes.neverLines != 0) {
+      Notes.neverLines = 0;
+      RefreshStatusTip();
     }
+    return;
   }
-  if (never != Notes.neverLines) {
-    Notes.neverLines = never;
-    RefreshStatusTip();
-  }
+  auto job = std::make_shared<NeverLinesJob>();
+  job->path = watch.schedulePath;
+  job->clockTexts = std::move(watch.clockTexts);
+  const platform::Clock& clock = desktop.clock;
+  const std::int64_t firstSecond = clock.NowMs() / 1000;
+  watch.checking = true;
+  desktop.worker.Run(
+      [job, &clock, firstSecond](platform::TextFiles& files) {
+        // The day's clock texts are made at the first check: the time format does not change in a run.
+        if (!job->clockTexts || job->clockTexts->Empty())
+          job->clockTexts = std::make_unique<check::ClockTexts>(clock, firstSecond);
+        job->never = check::CountNeverLines(files, job->path, *job->clockTexts);
+      },
+      [this, job] {
+        Watch.checking = false;
+        Watch.clockTexts = std::move(job->clockTexts);
+        if (job->never == Notes.neverLines) return;
+        Notes.neverLines = job->never;
+        RefreshStatusTip();
+      });
 }
 
 // At each scanner tick: only a schedule saved since the last check is read again.

@@ -14,9 +14,9 @@ struct WatchState {
   std::string schedulePath;
   // The version of the file last checked; nullopt when there was none.
   std::optional<platform::TextFiles::Stamp> checked;
-  // The day's clock texts, made at the first check: the time format does not change in a run.
+  // The day's clock texts, made at the first check; with the worker while a check runs.
   std::unique_ptr<check::ClockTexts> clockTexts;
-  std::string line;
+  bool checking = false;  // a check is with the worker
 };
 
 }  // namespace postclock::scheduler

@@ -308,6 +308,18 @@ e2e_icon_geometry() {
 e2e_icon_present() { [ -n "$(e2e_icon_geometry)" ]; }
 e2e_icon_absent() { [ -z "$(e2e_icon_geometry)" ]; }
 
+# A click with mouse BUTTON in the middle of the program's icon in trayer's panel.
+e2e_click_icon() {
+  local w h x y
+  read -r w h x y <<<"$(e2e_icon_geometry)"
+  xdotool mousemove "$((x + w / 2))" "$((y + h / 2))" click "$1"
+}
+
+# Context switches of every thread of PID so far: each is a wake-up or a preemption.
+e2e_context_switches() {
+  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^(non)?voluntary_ctxt_switches:/ {s += $2} END {print s + 0}'
+}
+
 # The window's caption, the title line the build was made with.
 e2e_title_line() {
   local constants

@@ -3,7 +3,8 @@
 # status bar shows one dark red square of 25 x 25 pixels on the bar's row, at an even column
 # from 6 to 330 (its path: 90 to 4950 twips in steps of 30), the rest of the bar black and the
 # window's grey around it, with nothing left behind where the light has been; the light moves,
-# and after a click on "| |" it is gone and the bar is dark red.
+# sent to the tray it wakes the program no more, and back from the tray it shows and moves as
+# before; after a click on "| |" it is gone and the bar is dark red.
 # Usage: test_light.sh PATH_TO_postclock
 source "$(dirname "$0")/lib.sh"
 e2e_setup "${1:-}"
@@ -39,16 +40,42 @@ light_column() {
 xdotool mousemove --window "$wid" 408 52 click 1
 xdotool mousemove 1270 790
 e2e_wait_for 5 e2e_bar_is "$wid" running || e2e_fail "the bar does not show running"
-columns=()
-for i in $(seq 1 20); do
-  col=$(light_column "$wid")
-  case $col in bad:*) e2e_fail "picture $i: ${col#bad: }" ;; esac
-  columns+=("$col")
-  sleep 0.13
-done
-distinct=$(printf '%s\n' "${columns[@]}" | sort -u | grep -c .)
-[ "$distinct" -ge 10 ] || e2e_fail "the light stood nearly still: ${columns[*]}"
-e2e_log "light at columns ${columns[*]}"
+# Twenty pictures, each with the light whole and alone on the bar, showing it moving.
+expect_sweeping() {
+  local i col columns=() distinct
+  for i in $(seq 1 20); do
+    col=$(light_column "$wid")
+    case $col in bad:*) e2e_fail "$1, picture $i: ${col#bad: }" ;; esac
+    columns+=("$col")
+    sleep 0.13
+  done
+  distinct=$(printf '%s\n' "${columns[@]}" | sort -u | grep -c .)
+  [ "$distinct" -ge 10 ] || e2e_fail "$1: the light stood nearly still: ${columns[*]}"
+  e2e_log "$1: light at columns ${columns[*]}"
+}
+expect_sweeping "running"
+
+# To the tray ("&Traybar"): while hidden the light's 64 steps a second are gone, so the program
+# wakes a few times a second at most (the scanner and the clock tick once a second each).
+e2e_start_tray
+left_normal() { ! e2e_shown_normal "$wid"; }
+xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+xdotool mousemove --window "$wid" 324 52 click 1
+e2e_wait_for 3 left_normal || xdotool mousemove --window "$wid" 324 52 click 1
+e2e_wait_for 10 e2e_hidden "$wid" || e2e_fail "the window is not hidden: $(e2e_wm_state "$wid")"
+e2e_wait_for 10 e2e_icon_present || e2e_fail "no icon in trayer's panel"
+sleep 0.5
+before=$(e2e_context_switches "$E2E_APP_PID")
+sleep 2
+woken=$(($(e2e_context_switches "$E2E_APP_PID") - before))
+e2e_log "in the tray: $woken context switches in 2 s"
+[ "$woken" -le 30 ] || e2e_fail "the program woke $woken times in 2 s in the tray: the light still runs"
+
+e2e_click_icon 1
+e2e_wait_for 10 e2e_shown_normal "$wid" || e2e_fail "the icon did not bring the window back"
+xdotool mousemove 1270 790
+e2e_bar_is "$wid" running || e2e_fail "the bar does not show running after the tray"
+expect_sweeping "back from the tray"
 
 xdotool mousemove --window "$wid" 376 52 click 1
 xdotool mousemove 1270 790

@@ -22,12 +22,6 @@ press_traybar() {
   done
 }
 
-click_icon() {
-  local w h x y
-  read -r w h x y <<<"$(e2e_icon_geometry)"
-  xdotool mousemove "$((x + w / 2))" "$((y + h / 2))" click "$1"
-}
-
 app=$(e2e_app_folder)
 e2e_start_app "$app"
 wid=$(e2e_wait_window "$E2E_APP_PID")
@@ -48,7 +42,7 @@ for button in 1 3; do
   press_traybar "$wid"
   e2e_wait_for 10 e2e_hidden "$wid" || e2e_fail "the window is not hidden: $(e2e_wm_state "$wid"), $(e2e_map_state "$wid")"
   e2e_wait_for 10 e2e_icon_present || e2e_fail "no icon in trayer's panel"
-  click_icon "$button"
+  e2e_click_icon "$button"
   e2e_wait_for 10 e2e_shown_normal "$wid" || e2e_fail "button $button did not bring the window back: $(e2e_wm_state "$wid")"
   e2e_wait_for 10 e2e_icon_absent || e2e_fail "the icon stayed after button $button"
   xprop -id "$wid" _NET_WM_STATE | grep -q HIDDEN && e2e_fail "the window still counts as hidden"

@@ -314,6 +314,9 @@ void QtWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shown_) return;
   shown_ = true;
+  // Whether the window can be seen is the native window's expose state: withdrawn to the tray,
+  // minimised (the window manager unmaps it) or never mapped, it is not exposed.
+  if (QWindow* native = windowHandle()) native->installEventFilter(this);
   // The first resize event comes before the window reaches the screen, so the window manager
   // sees the strip and never the canvas.
   RaiseResize();
@@ -350,6 +353,19 @@ bool QtWindow::event(QEvent* event) {
     CentreOnScreen();
   }
   return handled;
+}
+
+bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == windowHandle()) NoteSeen();
+  return QWidget::eventFilter(watched, event);
+}
+
+void QtWindow::NoteSeen() {
+  const QWindow* native = windowHandle();
+  const bool seen = native && native->isExposed();
+  if (seen == seen_) return;
+  seen_ = seen;
+  if (form_) form_->Form_Seen(seen);
 }
 
 void QtWindow::paintEvent(QPaintEvent* event) {

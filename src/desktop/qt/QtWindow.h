@@ -58,6 +58,7 @@ class QtWindow : public QWidget, public platform::Window {
   void changeEvent(QEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct Mirror;
@@ -65,6 +66,8 @@ class QtWindow : public QWidget, public platform::Window {
   void RaiseResize();
   void CentreOnScreen();
   void MirrorProperty(const Mirror& m, Property p);
+  // Tells the form when the window comes into sight or leaves it.
+  void NoteSeen();
 
   Form1* form_ = nullptr;
   QIcon icon_;
@@ -75,6 +78,7 @@ class QtWindow : public QWidget, public platform::Window {
   platform::WindowState lastState_ = platform::WindowState::Normal;
   int ownChanges_ = 0;  // size or state changes of our own in progress
   bool shown_ = false;
+  bool seen_ = true;  // as the form was last told
   bool centredWithFrame_ = false;
 };
 

@@ -14,7 +14,7 @@ std::int64_t MonotonicUs() {
 
 }  // namespace
 
-TickDriver::TickDriver(Timer& timer) : timer_(timer), beat_(timer.IntervalMs()) {
+TickDriver::TickDriver(Timer& timer) : timer_(timer), pace_(timer) {
   // Qt's coarse timers may fire 5% early or late; the beat needs whole milliseconds.
   qtimer_.setTimerType(Qt::PreciseTimer);
   qtimer_.setSingleShot(true);
@@ -24,21 +24,22 @@ TickDriver::TickDriver(Timer& timer) : timer_(timer), beat_(timer.IntervalMs()) 
 }
 
 void TickDriver::Sync() {
-  if (!timer_.Enabled()) {
+  const std::int64_t now = MonotonicUs();
+  const auto change = pace_.Follow(now);
+  if (!change.wake) {
     qtimer_.stop();
     return;
   }
-  const std::int64_t now = MonotonicUs();
-  beat_.Start(now);
   Arm(now);
+  timer_.CatchUp(change.missed);
 }
 
-void TickDriver::Arm(std::int64_t nowUs) { qtimer_.start(static_cast<int>(beat_.WaitMs(nowUs))); }
+void TickDriver::Arm(std::int64_t nowUs) { qtimer_.start(static_cast<int>(pace_.beat().WaitMs(nowUs))); }
 
 void TickDriver::Fire() {
-  if (!timer_.Enabled()) return;
+  if (!timer_.Running()) return;
   const std::int64_t now = MonotonicUs();
-  beat_.Advance(now);
+  pace_.beat().Advance(now);
   // Armed before the tick runs, so that a tick that switches its timer off or on again wins.
   Arm(now);
   timer_.Tick();

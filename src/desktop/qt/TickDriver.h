@@ -3,7 +3,7 @@
 #include <QTimer>
 
 #include "platform/Controls.h"
-#include "platform/TickBeat.h"
+#include "platform/TimerPace.h"
 
 namespace postclock::qt {
 
@@ -15,7 +15,7 @@ class TickDriver {
   TickDriver(const TickDriver&) = delete;
   TickDriver& operator=(const TickDriver&) = delete;
 
-  // Follows the timer's Enabled flag: switching on starts a full interval.
+  // Follows the timer's Enabled and Held flags: switching on starts a full interval.
   void Sync();
 
  private:
@@ -24,7 +24,7 @@ class TickDriver {
 
   Timer& timer_;
   QTimer qtimer_;
-  platform::TickBeat beat_;
+  platform::TimerPace pace_;
 };
 
 }  // namespace postclock::qt

@@ -12,6 +12,7 @@
 #include "desktop/qt/QtWindow.h"
 #include "desktop/qt/SingleInstance.h"
 #include "platform/Desktop.h"
+#include "platform/ThreadWorker.h"
 #include "platform/posix/PosixClock.h"
 #include "platform/posix/PosixShell.h"
 #include "platform/posix/PosixTextFiles.h"
@@ -65,7 +66,14 @@ int main(int argc, char** argv) {
   posix::StderrDiagnostics diagnostics;
   // The window's icon: drawn once, and the one the tray record names (IconHandle).
   qt::QtNotifyArea notifyArea(window.windowIcon());
-  platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea, diagnostics};
+  // The worker's results come back through the event loop; one posted as the program ends is
+  // dropped with its context.
+  QObject workDone;
+  platform::ThreadWorker worker([] { return std::make_unique<posix::PosixTextFiles>(); },
+                                [&workDone](std::function<void()> done) {
+                                  QMetaObject::invokeMethod(&workDone, std::move(done), Qt::QueuedConnection);
+                                });
+  platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea, diagnostics, worker};
 
   // The focus history is read as the X server reports it, never by waiting for it.
   std::unique_ptr<QSocketNotifier> focusEvents;

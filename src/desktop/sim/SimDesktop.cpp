@@ -44,7 +44,7 @@ std::optional<std::string> SimDesktop::LocalStamp(std::int64_t epochSecond) cons
 
 SimDesktop::SimDesktop(platform::TextFiles& files, std::string applicationFolder, std::int64_t startEpochMs)
     : timeText(UtcTimeText),
-      desktop_{*this, *this, files, *this, *this, *this, *this},
+      desktop_{*this, *this, files, *this, *this, *this, *this, *this},
       folder_(std::move(applicationFolder)),
       nowUs_(startEpochMs * 1000) {}
 
@@ -57,20 +57,42 @@ void SimDesktop::Boot(Form1& form) {
   }
   form.Form_Load();
   visible_ = true;
+  NoteSeen();
   RaiseResize();
 }
 
 void SimDesktop::Schedule(Timer& timer) {
-  if (timer.Enabled())
-    due_.insert_or_assign(&timer, platform::TickBeat(timer.IntervalMs())).first->second.Start(nowUs_);
-  else
-    due_.erase(&timer);
+  const auto change = paces_.try_emplace(&timer, timer).first->second.Follow(nowUs_);
+  timer.CatchUp(change.missed);
+}
+
+void SimDesktop::NoteSeen() {
+  const bool seen = visible_ && !covered_ && state_ != platform::WindowState::Minimized;
+  if (seen == seen_) return;
+  seen_ = seen;
+  if (form_) form_->Form_Seen(seen);
+}
+
+void SimDesktop::Hide() {
+  visible_ = false;
+  NoteSeen();
+}
+
+void SimDesktop::Show() {
+  visible_ = true;
+  NoteSeen();
+}
+
+void SimDesktop::SetCovered(bool covered) {
+  covered_ = covered;
+  NoteSeen();
 }
 
 void SimDesktop::TickFirst(Timer& timer) {
-  auto it = due_.find(&timer);
-  if (it == due_.end() || it->second.DueUs() > nowUs_) return;
-  it->second.Advance(nowUs_);
+  if (!timer.Running()) return;
+  platform::TickBeat& beat = paces_.at(&timer).beat();
+  if (beat.DueUs() > nowUs_) return;
+  beat.Advance(nowUs_);
   NoteFocus();
   timer.Tick();
 }
@@ -82,14 +104,14 @@ void SimDesktop::RunUntil(std::int64_t epochMs) {
     Timer* next = nullptr;
     std::int64_t nextDue = 0;
     for (Timer* t : timers_) {
-      auto it = due_.find(t);
-      if (it == due_.end()) continue;
-      if (!next || it->second.DueUs() < nextDue) next = t, nextDue = it->second.DueUs();
+      if (!t->Running()) continue;
+      const std::int64_t due = paces_.at(t).beat().DueUs();
+      if (!next || due < nextDue) next = t, nextDue = due;
     }
     if (!next || nextDue > endUs) break;
     nowUs_ = std::max(nowUs_, nextDue);
     // Ticks missed while busy collapse into this one; the next falls due on the timer's beat.
-    due_.at(next).Advance(nowUs_);
+    paces_.at(next).beat().Advance(nowUs_);
     NoteFocus();
     next->Tick();
   }
@@ -131,6 +153,7 @@ void SimDesktop::SetState(platform::WindowState state) {
     width_ = normalWidth_, height_ = normalHeight_;
   }
   state_ = state;
+  NoteSeen();
   RaiseResize();
 }
 
@@ -216,6 +239,14 @@ std::optional<std::vector<platform::FocusEntry>> SimDesktop::TakeFocusHistory() 
   auto taken = std::move(history_);
   history_.reset();
   return taken;
+}
+
+void SimDesktop::Run(std::function<void(platform::TextFiles& files)> work, std::function<void()> done) {
+  if (worker) {
+    worker->Run(std::move(work), std::move(done));
+    return;
+  }
+  platform::InlineWorker(desktop_.files).Run(std::move(work), std::move(done));
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "app/Form1.h"
 #include "platform/Desktop.h"
 #include "platform/TickBeat.h"
+#include "platform/TimerPace.h"
 
 namespace postclock::sim {
 
@@ -24,7 +25,8 @@ class SimDesktop : public platform::Window,
                    public platform::Shell,
                    public platform::Keyboard,
                    public platform::NotifyArea,
-                   public platform::Diagnostics {
+                   public platform::Diagnostics,
+                   public platform::Worker {
  public:
   // The fastest a timer ticks on this desktop, as on the real ones: 64 times a second.
   static constexpr std::int64_t kMinTimerPeriodUs = platform::TickBeat::kMinPeriodUs;
@@ -64,8 +66,10 @@ class SimDesktop : public platform::Window,
   // Only a window shown normally can be dragged; false otherwise.
   bool UserResize(Twips width, Twips height);
   bool IsVisible() const override { return visible_; }
-  void Hide() override { visible_ = false; }
-  void Show() override { visible_ = true; }
+  void Hide() override;
+  void Show() override;
+  // Another window covers this one wholly, or no longer does.
+  void SetCovered(bool covered);
   // Counts the requests that reached a shown window; a hidden one cannot come to the front.
   void Activate() override { activations += visible_ ? 1 : 0; }
   int activations = 0;
@@ -148,6 +152,10 @@ class SimDesktop : public platform::Window,
   void Warn(std::string_view message) override { warnings.emplace_back(message); }
   std::vector<std::string> warnings;
 
+  // Worker: the work at once, with the desktop's text files, unless `worker` is set.
+  void Run(std::function<void(platform::TextFiles& files)> work, std::function<void()> done) override;
+  platform::Worker* worker = nullptr;
+
   float twipsPerPixel = 15;
   // What a maximised window fills; restoring it brings back its normal size.
   Twips screenWidth = 1280 * 15, screenHeight = 800 * 15;
@@ -159,6 +167,8 @@ class SimDesktop : public platform::Window,
 
  private:
   void RaiseResize();
+  // Tells the form when the window comes into sight or leaves it.
+  void NoteSeen();
   void Schedule(Timer& timer);
   void NoteFocus();
   std::int64_t nextPid_ = 5000;
@@ -177,9 +187,11 @@ class SimDesktop : public platform::Window,
   platform::WindowState state_ = platform::WindowState::Normal;
   Twips normalWidth_ = 0, normalHeight_ = 0;  // the size before maximising
   bool visible_ = false;
+  bool covered_ = false;
+  bool seen_ = true;  // as the form was last told
   int resizeDepth_ = 0;
-  // The beat of each timer that is on; the timers in the order the form lists them.
-  std::map<Timer*, platform::TickBeat> due_;
+  // How each timer goes; the timers in the order the form lists them.
+  std::map<Timer*, platform::TimerPace> paces_;
   std::vector<Timer*> timers_;
 };
 

@@ -16,7 +16,7 @@ std::int64_t MonotonicUs() {
 }  // namespace
 
 TimerDriver::TimerDriver(Timer& timer, HWND window, std::uintptr_t id)
-    : timer_(timer), window_(window), id_(id), beat_(timer.IntervalMs()) {
+    : timer_(timer), window_(window), id_(id), pace_(timer) {
   timer_.SetObserver([this] { Sync(); });
   Sync();
 }
@@ -27,32 +27,33 @@ TimerDriver::~TimerDriver() {
 }
 
 void TimerDriver::Sync() {
-  if (!timer_.Enabled()) {
+  const std::int64_t now = MonotonicUs();
+  const auto change = pace_.Follow(now);
+  if (!change.wake) {
     KillTimer(window_, id_);
     return;
   }
-  const std::int64_t now = MonotonicUs();
-  beat_.Start(now);
   Arm(now);
+  timer_.CatchUp(change.missed);
 }
 
 void TimerDriver::Arm(std::int64_t nowUs) {
   // SetTimer of a running timer replaces it; the system raises anything below 10 ms to 10 ms.
-  SetTimer(window_, id_, static_cast<UINT>(beat_.WaitMs(nowUs)), nullptr);
+  SetTimer(window_, id_, static_cast<UINT>(pace_.beat().WaitMs(nowUs)), nullptr);
 }
 
 void TimerDriver::Fire() {
-  if (!timer_.Enabled()) {
+  if (!timer_.Running()) {
     KillTimer(window_, id_);
     return;
   }
   const std::int64_t now = MonotonicUs();
   // WM_TIMER may come a little early by the monotonic clock; wait out the rest.
-  if (now < beat_.DueUs()) {
+  if (now < pace_.beat().DueUs()) {
     Arm(now);
     return;
   }
-  beat_.Advance(now);
+  pace_.beat().Advance(now);
   // Armed before the tick runs, so that a tick that switches its timer off or on again wins.
   Arm(now);
   timer_.Tick();

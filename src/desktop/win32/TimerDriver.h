@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/Controls.h"
-#include "platform/TickBeat.h"
+#include "platform/TimerPace.h"
 
 namespace postclock::win32 {
 
@@ -19,7 +19,7 @@ class TimerDriver {
   ~TimerDriver();
 
   std::uintptr_t Id() const { return id_; }
-  // Follows the timer's Enabled flag: switching on starts a full interval.
+  // Follows the timer's Enabled and Held flags: switching on starts a full interval.
   void Sync();
   void Fire();
 
@@ -29,7 +29,7 @@ class TimerDriver {
   Timer& timer_;
   HWND window_;
   std::uintptr_t id_;
-  platform::TickBeat beat_;
+  platform::TimerPace pace_;
 };
 
 }  // namespace postclock::win32

@@ -347,6 +347,13 @@ void Win32Window::RaiseResize() {
   if (form_) form_->Form_Resize();
 }
 
+void Win32Window::NoteSeen(bool shown) {
+  const bool seen = shown && !IsIconic(hwnd_);
+  if (seen == seen_) return;
+  seen_ = seen;
+  if (form_) form_->Form_Seen(seen);
+}
+
 void Win32Window::FirstShow(int showCommand) {
   // The first resize event comes before the window reaches the screen: the strip, never the canvas.
   RaiseResize();
@@ -404,7 +411,13 @@ LRESULT Win32Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
           return 0;
         }
       break;
+    case WM_SHOWWINDOW:
+      // Sent before the change: the window is not visible yet, or still is.
+      NoteSeen(wParam != FALSE);
+      break;
     case WM_SIZE:
+      // Minimised and restored windows come through here, not through WM_SHOWWINDOW.
+      NoteSeen(IsWindowVisible(hwnd_) != FALSE);
       // Every change of size or state. The program's own raise the event at once, also while
       // the form's resize procedure runs; one the user or the window manager makes is answered
       // after it is complete, or a size set in the middle of it would be overtaken.

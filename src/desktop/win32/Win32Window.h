@@ -57,6 +57,8 @@ class Win32Window : public platform::Window {
   int PixelsY(Twips t) const;
   bool ApplyClientSize(int width, int height);
   void RaiseResize();
+  // Tells the form when the window comes into sight or leaves it: shown and not minimised.
+  void NoteSeen(bool shown);
   void CentreOnScreen();
   void MirrorProperty(const Mirror& m, Property p);
   const Mirror* MirrorOf(HWND control) const;
@@ -71,6 +73,7 @@ class Win32Window : public platform::Window {
   HBRUSH windowBrush_ = nullptr;
   int dpiX_ = 96, dpiY_ = 96;
   int ownChanges_ = 0;  // size or state changes of the program's own in progress
+  bool seen_ = true;    // as the form was last told
   Form1* form_ = nullptr;
   std::string applicationFolder_;
   std::vector<std::unique_ptr<Mirror>> mirrors_;

@@ -91,7 +91,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   win32::Win32Keyboard keyboard;
   win32::Win32NotifyArea notifyArea;
   win32::Win32Diagnostics diagnostics;
-  platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea, diagnostics};
+  // The schedule check after a save runs within the tick here.
+  platform::InlineWorker worker(files);
+  platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea, diagnostics, worker};
 
   Form1 form(desktop);
   window.Attach(form);

@@ -9,7 +9,7 @@ find_package(X11 REQUIRED)
 find_path(XDO_INCLUDE_DIR xdo.h REQUIRED)
 find_library(XDO_LIBRARY xdo REQUIRED)
 target_include_directories(postclock PRIVATE ${XDO_INCLUDE_DIR})
-target_link_libraries(postclock PRIVATE ${XDO_LIBRARY} X11::X11 X11::Xtst)
+target_link_libraries(postclock PRIVATE ${XDO_LIBRARY} X11::X11 X11::Xtst X11::Xss)
 
 # The sample data folder goes next to the program when no data folder is there; checked at
 # every build of the program, so a removed folder comes back.

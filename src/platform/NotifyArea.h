@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/NotifyIconData.h"
 
 namespace postclock::platform {
@@ -18,6 +20,9 @@ class NotifyArea {
   virtual bool ModifyTip(const NotifyIconData& data) = 0;
   // Whether the icon of (hWnd, uID) is there.
   virtual bool Has(std::uint64_t hWnd, std::uint32_t uID) const = 0;
+  // Shows a passing notification (a balloon) at the icon of (hWnd, uID); false when no such
+  // icon is there or the area cannot show one.
+  virtual bool Notify(std::uint64_t hWnd, std::uint32_t uID, const std::string& title, const std::string& text) = 0;
 };
 
 }  // namespace postclock::platform

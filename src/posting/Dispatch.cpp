@@ -7,6 +7,7 @@
 #include "posting/OpenFailure.h"
 #include "posting/PostAddress.h"
 #include "posting/WhyNotOpened.h"
+#include "posting/Submission.h"
 #include "platform/Utf8.h"
 #include "shell/OpenDocument.h"
 
@@ -45,8 +46,7 @@ void Form1::Command1_Click() {
   Posting.link = Text2.Text();
   // Before the browser is asked, so that its window can be told from those already there.
   Posting.browserNames = desktop.shell.HandlerWindowNames(address);
-  desktop.keyboard.MarkFocus();
-  Posting.submittedTo.reset();
+  posting::BeginSubmission(*this);
   Posting.openRequest = OpenDocument(desktop.shell, desktop.window, address);
   // No browser window can come for an address that was not handed over: no keys are waited for.
   if (Posting.openRequest == 0) {

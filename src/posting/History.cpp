@@ -5,6 +5,7 @@
 #include "app/DataPaths.h"
 #include "app/Form1.h"
 #include "posting/VisibleText.h"
+#include "tray/TrayNotice.h"
 
 namespace postclock::posting {
 
@@ -60,6 +61,7 @@ void RecordOutcome(Form1& form, Outcome outcome, std::string_view reason, std::s
   // Before the line goes out, so that the tooltip's refresh after the append shows it.
   form.Notes.lastOutcome = StampNow(form) + " " + outcomeText;
   RecordHistory(form, outcomeText, text, link);
+  if (outcome != Outcome::Sent) TrayNotice(form, outcomeText, text);
 }
 
 }  // namespace postclock::posting

@@ -15,6 +15,8 @@ void OpenFailed(Form1& form, std::string_view reason) {
   form.desktop.diagnostics.Warn("the post \"" + Visible(form.Posting.text) + "\" was not sent: " + why +
                                 "; it is logged in Errors.db");
   form.Posting.openRequest = 0;
+  // No window of the post will come: stop looking for one.
+  form.desktop.keyboard.TakeFocusHistory();
   LogUnsent(form, Outcome::NotSent, why, form.Posting.text, form.Posting.link);
 }
 

@@ -112,7 +112,7 @@ expect_record() {
   local kind=$1 text=$2 seconds=$3 line
   line=$(record "$kind" "$text")
   e2e_wait_for "$seconds" logged "$line" ||
-    e2e_fail "the server has no '$kind' for '$text' after ${seconds}s; it has:$(printf '\n%s' "$(cat "$server_log")")$(printf '\nErrors.db:\n%s' "$(cat "${app:-}/Data/Errors.db" 2>/dev/null)")"
+    e2e_fail "the server has no '$kind' for '$text' after ${seconds}s; it has:$(printf '\n%s' "$(cat "$server_log")")$(printf '\nErrors.db:\n%s' "$(cat "${app:-}/Data/Errors.db" 2>/dev/null)")$(printf '\nHistory.db:\n%s' "$(cat "${app:-}/Data/History.db" 2>/dev/null)")"
   e2e_log "$kind: $text"
 }
 

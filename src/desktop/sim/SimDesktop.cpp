@@ -202,7 +202,9 @@ bool SimDesktop::IsOwnProcess(std::int64_t pid) {
 }
 
 bool SimDesktop::Send(const std::vector<platform::KeyAction>& actions) {
+  if (refuseKeys) return false;
   sent.push_back({NowMs(), actions});
+  if (onSent) onSent(sent.back());
   return true;
 }
 
@@ -239,6 +241,25 @@ std::optional<std::vector<platform::FocusEntry>> SimDesktop::TakeFocusHistory() 
   auto taken = std::move(history_);
   history_.reset();
   return taken;
+}
+
+std::optional<std::vector<platform::FocusEntry>> SimDesktop::FocusHistory() {
+  NoteFocus();
+  return history_;
+}
+
+std::optional<std::string> SimDesktop::WindowTitle(std::uint64_t window) {
+  NoteFocus();
+  if (focus && focus->window == window && window != 0) return focus->title;
+  const auto w = windows.find(window);
+  if (w == windows.end()) return std::nullopt;
+  return w->second.title;
+}
+
+bool SimDesktop::Notify(std::uint64_t hWnd, std::uint32_t uID, const std::string& title, const std::string& text) {
+  if (!Has(hWnd, uID)) return false;
+  notices.push_back({NowMs(), title, text});
+  return true;
 }
 
 void SimDesktop::Run(std::function<void(platform::TextFiles& files)> work, std::function<void()> done) {

@@ -127,11 +127,22 @@ class SimDesktop : public platform::Window,
   std::optional<platform::FocusInfo> Focused() override;
   void MarkFocus() override;
   std::optional<std::vector<platform::FocusEntry>> TakeFocusHistory() override;
+  std::optional<std::vector<platform::FocusEntry>> FocusHistory() override;
+  // The focused window's title, or that of a window in `windows`; a window the test erased
+  // from `windows` (and that has not the focus) is gone.
+  std::optional<std::string> WindowTitle(std::uint64_t window) override;
+  bool ScreenLocked() override { return locked; }
+  // A locker holds the screen: nothing may be typed.
+  bool locked = false;
   struct Sent {
     std::int64_t atMs;
     std::vector<platform::KeyAction> actions;
   };
   std::vector<Sent> sent;
+  // Runs after each string is recorded: what the desktop does in the instant the keys arrive.
+  std::function<void(const Sent&)> onSent;
+  // The desktop refuses keys (Send fails and nothing arrives).
+  bool refuseKeys = false;
   std::optional<platform::FocusInfo> focus;  // nullopt: the focus cannot be told
   // The windows on the screen besides the focused one, by id; a window that has had the focus
   // stays here.
@@ -147,6 +158,12 @@ class SimDesktop : public platform::Window,
   bool hasNotifyArea = true;
   std::set<std::pair<std::uint64_t, std::uint32_t>> icons;
   std::vector<platform::NotifyIconData> addCalls, deleteCalls;
+  bool Notify(std::uint64_t hWnd, std::uint32_t uID, const std::string& title, const std::string& text) override;
+  struct Notice {
+    std::int64_t atMs;
+    std::string title, text;
+  };
+  std::vector<Notice> notices;
 
   // Diagnostics: every warning, in order.
   void Warn(std::string_view message) override { warnings.emplace_back(message); }

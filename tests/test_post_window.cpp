@@ -16,7 +16,7 @@ using Names = std::vector<std::string>;
 // What the shell knows of this program's processes and of what the last open started.
 class KnownProcesses : public platform::Shell {
  public:
-  bool Open(std::uint64_t, const std::string&) override { return true; }
+  std::uint64_t Open(std::uint64_t, const std::string&) override { return 1; }
   bool Start(const std::string&, const std::string&) override { return true; }
   bool OpenInTextEditor(const std::string&) override { return true; }
   std::vector<std::string> HandlerWindowNames(const std::string&) override { return {}; }

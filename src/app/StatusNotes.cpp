@@ -1,6 +1,8 @@
 #include "app/StatusNotes.h"
 
+#include "BuildConstants.h"
 #include "app/Form1.h"
+#include "tray/Module2.h"
 
 namespace postclock {
 
@@ -34,8 +36,11 @@ std::string StatusTipText(const StatusNotes& notes) {
   }
   if (notes.neverLines > 0)
     AddSentence(tip, Lines(notes.neverLines) + " can never go out: run postclock --check");
-  if (notes.addressPartsMissing)
-    AddSentence(tip, "Url.ini is missing or lacks its two address parts: no post can be opened");
+  if (!notes.scheduleNotRead.empty())
+    AddSentence(tip, "Scheduled.db cannot be read since " + notes.scheduleNotReadSinceText + ": " + notes.scheduleNotRead +
+                         "; posts due meanwhile are neither sent nor logged");
+  if (!notes.urlIniProblem.empty())
+    AddSentence(tip, "Url.ini: " + notes.urlIniProblem + ": no post can be opened");
   if (notes.waitingLogLines > 0)
     AddSentence(tip, Lines(notes.waitingLogLines) + " of Errors.db could not be written yet and wait");
   if (notes.waitingHistoryLines > 0)
@@ -44,6 +49,24 @@ std::string StatusTipText(const StatusNotes& notes) {
   return tip;
 }
 
-void Form1::RefreshStatusTip() { Label1.SetToolTip(StatusTipText(Notes)); }
+std::string TrayTroubleText(const StatusNotes& notes) {
+  if (!notes.scheduleNotRead.empty()) {
+    // The time of day of the stamp is enough here.
+    const std::string& since = notes.scheduleNotReadSinceText;
+    return "Scheduled.db cannot be read since " + (since.size() > 11 ? since.substr(11) : since);
+  }
+  return {};
+}
+
+void Form1::RefreshStatusTip() {
+  Label1.SetToolTip(StatusTipText(Notes));
+  // The icon stands for the window while it is hidden: its tip says what the bar's would.
+  if (!desktop.notifyArea.Has(TrayData.hWnd, TrayData.uID)) return;
+  const std::string trouble = TrayTroubleText(Notes);
+  const auto before = TrayData.szTip;
+  FillTrayData(TrayData, TrayData.hWnd, TrayData.hIcon, trouble.empty() ? std::string_view(build::kTipLine) : trouble,
+               TrayData.uCallbackMessage);
+  if (TrayData.szTip != before) desktop.notifyArea.ModifyTip(TrayData);
+}
 
 }  // namespace postclock

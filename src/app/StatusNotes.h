@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,8 +13,15 @@ namespace postclock {
 struct StatusNotes {
   // Lines of the schedule that can never go out (see postclock --check).
   std::size_t neverLines = 0;
-  // Url.ini is missing or does not hold both address parts.
-  bool addressPartsMissing = false;
+  // What keeps Url.ini from giving the two address parts ("cannot be read: ...", "the second
+  // address part is missing"); empty when it gives them.
+  std::string urlIniProblem;
+  // Why the scanner could not read the schedule at its last pass, and since when (seconds since
+  // the epoch); empty while it can (scheduler/ScheduleAccess.h).
+  std::string scheduleNotRead;
+  std::int64_t scheduleNotReadSince = 0;
+  // The local date and time of that second, as the tooltip gives it.
+  std::string scheduleNotReadSinceText;
   // Lines of the log that could not be written yet and wait in memory.
   std::size_t waitingLogLines = 0;
   // The same for History.db.
@@ -26,6 +34,9 @@ struct StatusNotes {
 
 // The tooltip's text, one sentence per note, empty when there is nothing to say.
 std::string StatusTipText(const StatusNotes& notes);
+// What the tray icon's tip says instead of its usual line while the schedule cannot be read,
+// short enough for the tip; empty otherwise.
+std::string TrayTroubleText(const StatusNotes& notes);
 
 // What a Wayland session means for the posts, and where the README explains it.
 std::string_view WaylandNote();

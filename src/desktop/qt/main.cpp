@@ -90,6 +90,12 @@ int main(int argc, char** argv) {
 
   Form1 form(desktop);
   form.Notes.waylandSession = posix::IsWaylandSession();
+  // An opener that failed after it started is heard of as soon as it ends.
+  std::unique_ptr<QSocketNotifier> openerEvents;
+  if (const int fd = shell.FailureDescriptor(); fd >= 0) {
+    openerEvents = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(openerEvents.get(), &QSocketNotifier::activated, [&form] { form.OpenerEnded(); });
+  }
   notifyArea.SendMessagesTo(form, window);
   window.Attach(form);
   form.Form_Load();

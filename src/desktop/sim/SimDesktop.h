@@ -86,7 +86,15 @@ class SimDesktop : public platform::Window,
   std::optional<std::string> LocalStamp(std::int64_t epochSecond) const override;
 
   // Shell: records every request. A program starts when it is an executable file.
-  bool Open(std::uint64_t owner, const std::string& target) override;
+  // Each address is a new request, numbered from 1 as `opened` lists them; while `openError`
+  // holds a reason, none can be made.
+  std::uint64_t Open(std::uint64_t owner, const std::string& target) override;
+  std::string LastError() const override { return openError.value_or(""); }
+  std::optional<std::string> openError;
+  // The opener of request `request` ends in failure now: the form hears of it at once, as the
+  // real desktops tell it.
+  void FailOpen(std::uint64_t request, std::string reason);
+  std::vector<OpenFailure> TakeOpenFailures() override { return std::exchange(openFailures_, {}); }
   bool Start(const std::string& program, const std::string& argument) override;
   struct Opened {
     std::int64_t atMs;
@@ -150,6 +158,9 @@ class SimDesktop : public platform::Window,
   // Notification area: one icon per (hWnd, uID); none at all when `hasNotifyArea` is false.
   bool Add(const platform::NotifyIconData& data) override;
   bool Delete(const platform::NotifyIconData& data) override;
+  // Records each tip an icon has had, by (hWnd, uID).
+  bool ModifyTip(const platform::NotifyIconData& data) override;
+  std::map<std::pair<std::uint64_t, std::uint32_t>, std::u32string> tips;
   bool Has(std::uint64_t hWnd, std::uint32_t uID) const override { return icons.count({hWnd, uID}) > 0; }
   bool hasNotifyArea = true;
   std::set<std::pair<std::uint64_t, std::uint32_t>> icons;
@@ -197,6 +208,7 @@ class SimDesktop : public platform::Window,
   void Schedule(Timer& timer);
   void NoteFocus();
   std::int64_t nextPid_ = 5000;
+  std::vector<OpenFailure> openFailures_;
   // The history since MarkFocus; nullopt when there is none.
   std::optional<std::vector<platform::FocusEntry>> history_;
   std::map<std::uint64_t, std::string> titlesAtMark_;

@@ -144,7 +144,7 @@ TEST_F(CommandLineTest, UrlIniProblems) {
       {"one line only", "https://s.example/c?u=\n", {"the second address part is missing"}},
       {"UTF-16 with its mark", std::string("\xFF\xFEh\0t\0t\0p\0:\0/\0/\0s\0,\0&\0v\0\r\0\n\0", 28),
        {"the file is saved as UTF-16, which the program does not read: save it as UTF-8"}},
-      {"UTF-16 without a mark", std::string("h\0t\0t\0p\0:\0/\0/\0s\0\r\0\n\0&\0v\0", 26),
+      {"UTF-16 without a mark", std::string("h\0t\0t\0p\0:\0/\0/\0s\0\r\0\n\0&\0v\0", 24),
        {"the file is saved as UTF-16"}},
   };
   for (const auto& c : cases) {

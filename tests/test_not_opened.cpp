@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Url.ini: the first address part does not begin with a scheme such as https:", 1},
         UrlIniCase{"a NUL", std::string("https://svc.test/share?url=\0,&via=pc", 36),
                    "Url.ini: the first address part holds a control character (U+0000)", 1},
-        UrlIniCase{"UTF-16", std::string("\xFF\xFEh\0t\0t\0p\0s\0:\0/\0/\0x\0\r\0\n\0&\0v\0", 30),
+        UrlIniCase{"UTF-16", std::string("\xFF\xFEh\0t\0t\0p\0s\0:\0/\0/\0x\0\r\0\n\0&\0v\0", 28),
                    "Url.ini: the file is saved as UTF-16, which the program does not read: save it as UTF-8", 1}));
 
 TEST_F(NotOpened, AGoodUrlIniSaysNothing) {

@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "the text holds a control character (U+0000)", "He<U+0000>llo\thttp://l"},
                       ControlCase{"a TAB in the text", "12:00:02 --- a\tb --- http://l",
                                   "the text holds a control character (U+0009)", "a<U+0009>b\thttp://l"},
-                      ControlCase{"a C1 control in the link", "12:00:02 --- Hi --- http://l/\x85",
+                      ControlCase{"a C1 control in the link", "12:00:02 --- Hi --- http://l/\xC2\x85",
                                   "the link holds a control character (U+0085)", "Hi\thttp://l/<U+0085>"},
                       ControlCase{"DEL and BEL", "12:00:02 --- \x7F\x07 --- \x01",
                                   "the text holds a control character (U+007F)", "<U+007F><U+0007>\t<U+0001>"}));

@@ -16,6 +16,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/posix/ProcStat.h"
 #include "platform/posix/XdgApps.h"
 
 namespace postclock::posix {
@@ -37,17 +38,9 @@ constexpr auto kWatchFor = std::chrono::seconds(15);
 constexpr auto kEvery = std::chrono::milliseconds(5);
 
 std::optional<pid_t> SessionOf(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat;
-  if (!std::getline(in, stat)) return std::nullopt;
-  // "pid (name) state ppid pgrp session ...": the name may hold blanks and parentheses.
-  const auto close = stat.rfind(')');
-  if (close == std::string::npos) return std::nullopt;
-  std::istringstream rest(stat.substr(close + 1));
-  std::string state;
-  long parent = 0, group = 0, session = 0;
-  if (!(rest >> state >> parent >> group >> session)) return std::nullopt;
-  return static_cast<pid_t>(session);
+  const auto stat = ReadProcStat(pid);
+  if (!stat) return std::nullopt;
+  return stat->session;
 }
 
 std::optional<std::string> ExeOf(pid_t pid) {

@@ -1,5 +1,7 @@
 #include "platform/posix/PosixShell.h"
 
+#include "platform/posix/ProcStat.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -213,17 +215,9 @@ bool SpawnDetached(const std::vector<std::string>& argv, bool searchPath, bool o
 
 // The parent of a process from /proc; nothing when it has gone or cannot be read.
 std::optional<pid_t> ParentOf(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat;
-  if (!std::getline(in, stat)) return std::nullopt;
-  // "pid (name) state ppid ...": the name may hold blanks and parentheses.
-  const auto close = stat.rfind(')');
-  if (close == std::string::npos) return std::nullopt;
-  std::istringstream rest(stat.substr(close + 1));
-  std::string state;
-  long parent = 0;
-  if (!(rest >> state >> parent)) return std::nullopt;
-  return static_cast<pid_t>(parent);
+  const auto stat = ReadProcStat(pid);
+  if (!stat) return std::nullopt;
+  return stat->parent;
 }
 
 }  // namespace

@@ -1,15 +1,15 @@
 # The Linux program: the Qt front end, the X11 keystrokes and the POSIX services.
-find_package(Qt6 REQUIRED COMPONENTS Widgets Network)
+find_package(Qt6 REQUIRED COMPONENTS Widgets Network DBus)
 file(GLOB GUI_SOURCES CONFIGURE_DEPENDS src/desktop/qt/*.cpp src/platform/x11/*.cpp)
 add_executable(postclock ${GUI_SOURCES})
-target_link_libraries(postclock PRIVATE postclock_cli postclock_posix Qt6::Widgets Qt6::Network)
+target_link_libraries(postclock PRIVATE postclock_cli postclock_posix Qt6::Widgets Qt6::Network Qt6::DBus)
 
 # Keystrokes through libxdo, which ships no pkg-config file on Debian 12.
 find_package(X11 REQUIRED)
 find_path(XDO_INCLUDE_DIR xdo.h REQUIRED)
 find_library(XDO_LIBRARY xdo REQUIRED)
 target_include_directories(postclock PRIVATE ${XDO_INCLUDE_DIR})
-target_link_libraries(postclock PRIVATE ${XDO_LIBRARY} X11::X11 X11::Xtst)
+target_link_libraries(postclock PRIVATE ${XDO_LIBRARY} X11::X11 X11::Xtst X11::Xss)
 
 # The sample data folder goes next to the program when no data folder is there; checked at
 # every build of the program, so a removed folder comes back.

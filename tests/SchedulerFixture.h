@@ -40,7 +40,8 @@ class SchedulerFixture : public SimFixture {
     form->Command2.Click();
   }
 
-  // Runs to `ms` after 12:00:00; each address opened comes up in a new browser tab.
+  // Runs to `ms` after 12:00:00; each address opened comes up in a new browser tab, whose page
+  // turns to a result when Enter reaches it.
   void RunUntil(std::int64_t ms) {
     const std::int64_t end = kStartMs + ms;
     while (sim->NowMs() < end) {
@@ -49,6 +50,11 @@ class SchedulerFixture : public SimFixture {
         tabs_ = sim->opened.size();
         sim->focus = BrowserTab("Post " + std::to_string(tabs_));
       }
+      for (; keysSeen_ < sim->sent.size(); ++keysSeen_)
+        if (!sim->sent[keysSeen_].actions.empty() && sim->sent[keysSeen_].actions.front().name == "Return" &&
+            sim->focus &&
+            sim->focus->window == kBrowserWindow)
+          sim->focus = BrowserTab("Posted " + std::to_string(tabs_));
     }
   }
 
@@ -73,6 +79,7 @@ class SchedulerFixture : public SimFixture {
 
  private:
   std::size_t tabs_ = 0;
+  std::size_t keysSeen_ = 0;
 };
 
 }  // namespace postclock::testing

@@ -53,8 +53,8 @@ TEST_F(History, APostWhoseWindowNeverCameIsNotSentWithItsReason) {
   sim->focus = std::nullopt;
   RunUntil(2500);
   sim->focus = std::nullopt;  // no browser window came forward
-  RunUntil(12000);
-  EXPECT_EQ(HistoryFile(), "2026-06-19 12:00:07\tnot sent: no browser window came forward\talone\t\r\n");
+  RunUntil(40000);
+  EXPECT_EQ(HistoryFile(), "2026-06-19 12:00:32\tnot sent: no browser window came forward\talone\t\r\n");
   EXPECT_EQ(ErrorLog(), "alone\t\r\n");
 }
 

@@ -24,6 +24,7 @@ const FocusInfo kReadingPost{kReading.window, "Compose - Chromium", 6200, "chrom
 const FocusInfo kOtherBrowser{0x1400100, "Mail - Chromium", 6200, "chromium", "Chromium"};
 const FocusInfo kOtherBrowserNewMail{kOtherBrowser.window, "(1) Mail - Chromium", 6200, "chromium", "Chromium"};
 const FocusInfo kNewBrowser{0x1600001, "Compose - Chromium", 7100, "chromium", "Chromium"};
+const FocusInfo kNewBrowserPosted{kNewBrowser.window, "Posted - Chromium", 7100, "chromium", "Chromium"};
 const FocusInfo kNoPidBrowser{0x1700001, "Compose - Chromium", 0, "chromium", "Chromium"};
 const FocusInfo kMailWindow{0x1900001, "New message", 8800, "mail", "Mail"};
 const FocusInfo kNoWindow{};
@@ -79,6 +80,8 @@ TEST_F(Submission, RoadOfOnePost) {
   EXPECT_EQ(SentSince(0), (std::vector{kTab, kEnter, kTilde}));
   EXPECT_FALSE(form->Chiudi.Enabled());
   EXPECT_TRUE(form->Fine.Enabled());
+  sim->RunFor(300);
+  sim->focus = kNewBrowserPosted;  // the page submitted
 
   sim->RunUntil(dispatchedAt + 9999);
   EXPECT_EQ(sim->sent.size(), 3u);
@@ -90,8 +93,9 @@ TEST_F(Submission, RoadOfOnePost) {
   EXPECT_TRUE(form->Timer1.Enabled());
   EXPECT_TRUE(Idle());
   EXPECT_FALSE(std::filesystem::exists(folder / "Data" / "Errors.db"));
+  EXPECT_EQ(ReadData("History.db"), "2026-06-19 12:00:10\tsent\tHello & welcome\thttp://a.example/\r\n");
 
-  // Each timer ticks once per post.
+  // Each timer ends with its post.
   sim->RunFor(30000);
   EXPECT_EQ(sim->sent.size(), 4u);
 }
@@ -101,6 +105,8 @@ TEST_F(Submission, PauseDuringTheSequenceHolds) {
   sim->focus = kNewBrowser;
   sim->RunFor(3000);
   form->Kitt.SetEnabled(false);  // the display now shows Paused
+  sim->RunUntil(dispatchedAt + 5500);
+  sim->focus = kNewBrowserPosted;
   sim->RunUntil(dispatchedAt + 10000);
   EXPECT_EQ(sim->sent.size(), 4u);  // the post already under way is finished
   EXPECT_TRUE(Idle());
@@ -111,7 +117,9 @@ TEST_F(Submission, ClickWhilePausedDoesNotStartTheScanner) {
   form->Kitt.SetEnabled(false);
   Dispatch(kTerminal);
   sim->focus = kNewBrowser;
-  sim->RunFor(10000);
+  sim->RunFor(5500);
+  sim->focus = kNewBrowserPosted;
+  sim->RunFor(5000);
   EXPECT_EQ(sim->sent.size(), 4u);
   EXPECT_FALSE(form->Timer1.Enabled());
 }
@@ -156,7 +164,10 @@ TEST_P(SubmissionFocus, KeysOnlyIntoTheBrowserWindowThatCameForward) {
       sim->focus->pid = sim->started.back().pid;
     }
   }
-  sim->RunUntil(dispatchedAt + 10000);
+  // The keys go by the end of the wait or never; a page that took them turns to its result.
+  while (sim->sent.empty() && sim->NowMs() < dispatchedAt + 30000) sim->RunFor(250);
+  if (!sim->sent.empty() && sim->focus) sim->focus->title = "Posted - Chromium";
+  sim->RunFor(6000);
 
   EXPECT_TRUE(Idle()) << c.what;
   if (c.keysSent) {
@@ -183,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The browser started by the open.
         FocusCase{"browser started by the open", true, {}, kTerminal, {{2500, kNewBrowser}}, true},
         FocusCase{"browser started by the open, which browser unknown", false, {}, kTerminal, {{2500, kNewBrowser}},
-                  true},
+                  false},
         FocusCase{"browser started from the program's own window", true, {}, kOwnWindow, {{2500, kNewBrowser}}, true},
         FocusCase{"browser started when no window had the focus", true, {}, kNoWindow, {{2500, kNewBrowser}}, true},
         FocusCase{"browser window that does not name its process", true, {}, kTerminal, {{900, kNoPidBrowser}}, true},
@@ -228,6 +239,7 @@ TEST_F(Submission, CtrlWOnlyToTheWindowThatTookThePost) {
   ASSERT_EQ(sim->sent.size(), 3u);
   // The user turns to the terminal before the tab is closed; the page's new title is fine.
   sim->focus = kTerminal;
+  sim->windows[kNewBrowser.window].title = kNewBrowserPosted.title;
   sim->RunUntil(dispatchedAt + 10000);
   EXPECT_EQ(sim->sent.size(), 3u);
   EXPECT_TRUE(Idle());
@@ -237,8 +249,10 @@ TEST_F(Submission, CtrlWOnlyToTheWindowThatTookThePost) {
   // The next post is guarded afresh.
   Dispatch(kTerminal);
   sim->RunFor(500);
-  sim->focus = FocusInfo{kNewBrowser.window, "Posted - Chromium", kNewBrowser.pid, "chromium", "Chromium"};
-  sim->RunUntil(dispatchedAt + 10000);
+  sim->focus = FocusInfo{kNewBrowser.window, "Compose again - Chromium", kNewBrowser.pid, "chromium", "Chromium"};
+  sim->RunUntil(dispatchedAt + 5500);
+  sim->focus = kNewBrowserPosted;
+  sim->RunUntil(dispatchedAt + 10250);
   EXPECT_EQ(SentSince(dispatchedAt), (std::vector{kTab, kEnter, kTilde, kCtrlW}));
 }
 
@@ -248,9 +262,191 @@ TEST_F(Submission, RefusedPostIsLoggedAfterEarlierLines) {
   // The scanner may have cleared the boxes meanwhile: the log takes the post that was opened.
   form->Text1.SetText("");
   form->Text2.SetText("");
-  sim->RunUntil(dispatchedAt + 10000);
+  sim->RunUntil(dispatchedAt + 30000);
   EXPECT_TRUE(sim->sent.empty());
   EXPECT_EQ(ReadData("Errors.db"), "older\tline\r\nHello & welcome\thttp://a.example/\r\n");
+}
+
+
+// When the post's page shows, counted from the open: a browser that starts slowly shows it late.
+struct PageCase {
+  const char* what;
+  std::optional<std::int64_t> pageAtMs;  // the new window with the page; nullopt: never
+  std::optional<std::int64_t> keysAtMs;  // when the keys go; nullopt: never
+  const char* history;                   // the outcome History.db names
+  friend void PrintTo(const PageCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class SubmissionPageWait : public Submission, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(SubmissionPageWait, KeysOnceThePageHasHeldASecondAndNotBefore5sNorAfter30s) {
+  const auto& c = GetParam();
+  Dispatch(kTerminal);
+  // The browser's window comes at once, bare, as a starting browser's does.
+  sim->RunFor(250);
+  sim->focus = FocusInfo{kNewBrowser.window, "Chromium", kNewBrowser.pid, "chromium", "Chromium"};
+  if (c.pageAtMs) {
+    sim->RunUntil(dispatchedAt + *c.pageAtMs);
+    sim->focus = kNewBrowser;
+  }
+  while (sim->sent.empty() && sim->NowMs() < dispatchedAt + 31000) sim->RunFor(50);
+  if (c.keysAtMs) {
+    ASSERT_FALSE(sim->sent.empty()) << c.what;
+    EXPECT_EQ(sim->sent.front().atMs - dispatchedAt, *c.keysAtMs) << c.what;
+    sim->focus = kNewBrowserPosted;
+  } else {
+    EXPECT_TRUE(sim->sent.empty()) << c.what;
+    EXPECT_TRUE(Idle()) << c.what;
+  }
+  sim->RunFor(6000);
+  EXPECT_TRUE(Idle()) << c.what;
+  const std::string history = ReadData("History.db");
+  EXPECT_NE(history.find(std::string("\t") + c.history + "\tHello & welcome\t"), std::string::npos)
+      << c.what << ": " << history;
+  EXPECT_EQ(std::filesystem::exists(folder / "Data" / "Errors.db"), !c.keysAtMs) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SubmissionPageWait,
+    ::testing::Values(
+        // Seen at the look after it came (a look every 250 ms), then held for a second.
+        PageCase{"page at +3 s: keys at +5 s, as ever", 3000, 5000, "sent"},
+        PageCase{"page at +7 s: keys once it held a second", 7000, 8250, "sent"},
+        PageCase{"page at +28.5 s: keys just before the wait ends", 28500, 29750, "sent"},
+        PageCase{"page at +29 s: not held a second when the wait ends", 29000, std::nullopt,
+                 "not sent: the page never showed"},
+        PageCase{"page never", std::nullopt, std::nullopt, "not sent: the page never showed"}));
+
+TEST_F(Submission, APageThatDoesNotChangeAfterTheKeysIsNotConfirmedAndStaysOpen) {
+  Dispatch(kTerminal);
+  sim->focus = kNewBrowser;
+  sim->RunUntil(dispatchedAt + 5000);
+  ASSERT_EQ(sim->sent.size(), 3u);
+  sim->RunUntil(dispatchedAt + 12000);
+  EXPECT_EQ(sim->sent.size(), 3u);  // no Ctrl+W: the user may look at the page
+  EXPECT_TRUE(Idle());
+  EXPECT_TRUE(form->Timer1.Enabled());
+  EXPECT_EQ(ReadData("Errors.db"), "Hello & welcome\thttp://a.example/\r\n");
+  EXPECT_EQ(ReadData("History.db"), "2026-06-19 12:00:10\tnot confirmed\tHello & welcome\thttp://a.example/\r\n");
+}
+
+TEST_F(Submission, APageThatChangedAndCameBackBetweenTwoLooksIsConfirmed) {
+  Dispatch(kTerminal);
+  sim->focus = kNewBrowser;
+  sim->RunUntil(dispatchedAt + 5000);
+  ASSERT_EQ(sim->sent.size(), 3u);
+  // A service that shows its result and then a fresh compose page under the same title.
+  sim->focus = kNewBrowserPosted;
+  sim->Focused();  // the desktop notices the change before the next look
+  sim->focus = kNewBrowser;
+  sim->RunUntil(dispatchedAt + 10000);
+  EXPECT_EQ(sim->sent.size(), 3u);  // its result is not in front: the tab stays
+  EXPECT_FALSE(std::filesystem::exists(folder / "Data" / "Errors.db"));
+  EXPECT_NE(ReadData("History.db").find("\tsent\t"), std::string::npos);
+}
+
+TEST_F(Submission, AWindowClosedByTheSubmitIsConfirmed) {
+  Dispatch(kTerminal);
+  sim->focus = kNewBrowser;
+  sim->RunUntil(dispatchedAt + 5000);
+  ASSERT_EQ(sim->sent.size(), 3u);
+  sim->windows.erase(kNewBrowser.window);
+  sim->focus = kTerminal;
+  sim->RunUntil(dispatchedAt + 10000);
+  EXPECT_EQ(sim->sent.size(), 3u);
+  EXPECT_TRUE(Idle());
+  EXPECT_FALSE(std::filesystem::exists(folder / "Data" / "Errors.db"));
+  EXPECT_NE(ReadData("History.db").find("\tsent\t"), std::string::npos);
+}
+
+TEST_F(Submission, CtrlWOnlyWhileTheWindowShowsThePageTheSubmitLedTo) {
+  Dispatch(kReading);
+  sim->RunFor(600);
+  sim->focus = kReadingPost;
+  sim->RunUntil(dispatchedAt + 5000);
+  ASSERT_EQ(sim->sent.size(), 3u);
+  sim->RunFor(200);
+  sim->focus = FocusInfo{kReading.window, "Posted - Chromium", kReading.pid, "chromium", "Chromium"};
+  sim->RunFor(2500);
+  sim->focus = kReading;  // the user goes back to the tab that was there before
+  sim->RunUntil(dispatchedAt + 10000);
+  EXPECT_EQ(sim->sent.size(), 3u);
+  EXPECT_TRUE(Idle());
+  EXPECT_NE(ReadData("History.db").find("\tsent\t"), std::string::npos);
+}
+
+TEST_F(Submission, KeysStopWhenTheTabChangesBetweenTwoStrings) {
+  Dispatch(kReading);
+  sim->RunFor(600);
+  sim->focus = kReadingPost;
+  sim->onSent = [&](const sim::SimDesktop::Sent&) { sim->focus = kReading; };
+  sim->RunUntil(dispatchedAt + 10000);
+  EXPECT_EQ(SentSince(0), (std::vector<std::vector<KeyAction>>{kTab}));
+  EXPECT_TRUE(Idle());
+  EXPECT_NE(ReadData("History.db").find("not sent: its page was not in front"), std::string::npos);
+  EXPECT_EQ(ReadData("Errors.db"), "Hello & welcome\thttp://a.example/\r\n");
+}
+
+TEST_F(Submission, NoKeyIntoALockedScreen) {
+  // Locked when the page is there and until the wait ends: nothing typed into the locker.
+  Dispatch(kTerminal);
+  sim->focus = kNewBrowser;
+  sim->locked = true;
+  sim->RunUntil(dispatchedAt + 30000);
+  EXPECT_TRUE(sim->sent.empty());
+  EXPECT_TRUE(Idle());
+  EXPECT_EQ(ReadData("Errors.db"), "Hello & welcome\thttp://a.example/\r\n");
+  EXPECT_EQ(ReadData("History.db"),
+            "2026-06-19 12:00:30\tnot sent: the screen is locked\tHello & welcome\thttp://a.example/\r\n");
+}
+
+TEST_F(Submission, KeysWaitForAScreenUnlockedWithinTheWait) {
+  Dispatch(kTerminal);
+  sim->focus = kNewBrowser;
+  sim->locked = true;
+  sim->RunUntil(dispatchedAt + 12000);
+  EXPECT_TRUE(sim->sent.empty());
+  sim->locked = false;
+  sim->RunUntil(dispatchedAt + 12250);
+  EXPECT_EQ(SentSince(0), (std::vector{kTab, kEnter, kTilde}));
+}
+
+TEST_F(Submission, ALockBetweenTwoStringsStopsTheRest) {
+  Dispatch(kTerminal);
+  sim->focus = kNewBrowser;
+  sim->onSent = [&](const sim::SimDesktop::Sent&) { sim->locked = true; };
+  sim->RunUntil(dispatchedAt + 10000);
+  EXPECT_EQ(SentSince(0), (std::vector<std::vector<KeyAction>>{kTab}));
+  EXPECT_NE(ReadData("History.db").find("not sent: the screen is locked"), std::string::npos);
+}
+
+TEST_F(Submission, KeysTheDesktopRefusesStopTheRest) {
+  Dispatch(kTerminal);
+  sim->focus = kNewBrowser;
+  sim->RunUntil(dispatchedAt + 4000);
+  // Keys that do not arrive (SendInput's count short of the keys) are not typed on.
+  sim->onSent = [&](const sim::SimDesktop::Sent&) { sim->refuseKeys = true; };
+  sim->RunUntil(dispatchedAt + 10000);
+  EXPECT_EQ(SentSince(0), (std::vector<std::vector<KeyAction>>{kTab}));
+  EXPECT_NE(ReadData("History.db").find("not sent: the keys could not be typed"), std::string::npos);
+}
+
+TEST_F(Submission, APostNotSentWhileInTheTrayIsNoticedAtTheIcon) {
+  sim->Event([&] { form->Command6.Click(); });  // to the tray
+  ASSERT_FALSE(sim->IsVisible());
+  Dispatch(kTerminal);
+  sim->RunUntil(dispatchedAt + 30000);
+  ASSERT_EQ(sim->notices.size(), 1u);
+  EXPECT_EQ(sim->notices[0].title, "Post not sent: no browser window came forward");
+  EXPECT_EQ(sim->notices[0].text, "Hello & welcome");
+
+  // In sight, the status bar says it.
+  sim->Event([&] { form->RestoreFromTray(); });
+  Dispatch(kTerminal);
+  sim->RunUntil(dispatchedAt + 30000);
+  EXPECT_EQ(sim->notices.size(), 1u);
+  EXPECT_NE(form->Label1.ToolTip().find("Last post: 2026-06-19 12:01:00 not sent"), std::string::npos)
+      << form->Label1.ToolTip();
 }
 
 }  // namespace

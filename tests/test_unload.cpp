@@ -56,16 +56,19 @@ TEST_F(Unload, PostOpenedButNotSubmittedIsLoggedOnce) {
          sim->RunFor(3999);
        },
        line},
+      // Whether the page took them cannot be told yet.
       {"the keys went out, the tab not yet closed",
        [this] {
          Dispatch("Hello");
          sim->RunFor(4000);
        },
-       ""},
+       line},
       {"after the whole sequence",
        [this] {
          Dispatch("Hello");
-         sim->RunFor(10000);
+         sim->RunFor(4500);
+         sim->focus->title = "Posted - Chromium";
+         sim->RunFor(6000);
        },
        ""},
       // Logged at dispatch already; closing must not log it a second time.

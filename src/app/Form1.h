@@ -35,7 +35,8 @@ inline constexpr Twips kCanvasHeight = 5865;
 //   Ora      "hour": the clock's timer, renewing Text3 every second
 //   Timer1   the scanner's timer, reading the schedule every second while it runs
 //   Kitt     the sweeping light's timer (after the car with the light in its bonnet)
-//   Chiudi   "close": the timer that sends the submit keys five seconds after a post opened
+//   Chiudi   "close": the timer that waits for the post's page, from five seconds after it
+//            opened, and sends the submit keys
 //   Fine     "end": the timer that closes the tab and ends the sequence five seconds later
 //   Text1    the post's text;  Text2  its link;  Text3  the clock
 //   La       the character count of Text1 ("la lunghezza"), which the length check reads
@@ -72,11 +73,12 @@ class Form1 {
   Timer Ora{"Ora", 1000, true};
   Timer Timer1{"Timer1", 1000, false};
   Timer Kitt{"Kitt", 1, false};
-  Timer Chiudi{"Chiudi", 5000, false};
-  Timer Fine{"Fine", 5000, false};
+  // Both look at the post's window four times a second while they wait.
+  Timer Chiudi{"Chiudi", 250, false};
+  Timer Fine{"Fine", 250, false};
 
   std::int16_t SweepDirection = 0;
-  platform::NotifyIconData TrayData;  // filled only by TrayIconAdd, never cleared
+  platform::NotifyIconData TrayData;  // filled by TrayIconAdd, its tip renewed by RefreshStatusTip; never cleared
   scheduler::ScanState Scan;
   posting::PostingState Posting;
   StatusNotes Notes;
@@ -114,6 +116,8 @@ class Form1 {
   void RestoreFromTray();
   // Another start of the program from the same data folder asks for this copy's window.
   void BringForward();
+  // The shell reports openers that failed after they started (Shell::TakeOpenFailures).
+  void OpenerEnded();
   // Writes Notes into the status bar's tooltip.
   void RefreshStatusTip();
   // Counts the schedule's lines that can never go out into Notes; WatchSchedule does so only

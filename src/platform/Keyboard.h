@@ -52,6 +52,13 @@ class Keyboard {
   // then each change, the last being the focus now. Nullopt when there was no mark or the
   // focus could not be told at it.
   virtual std::optional<std::vector<FocusEntry>> TakeFocusHistory() = 0;
+  // The history so far, as TakeFocusHistory would return it now, without ending it.
+  virtual std::optional<std::vector<FocusEntry>> FocusHistory() = 0;
+  // The title of a top-level window now; nullopt when the window is gone or cannot be looked at.
+  virtual std::optional<std::string> WindowTitle(std::uint64_t window) = 0;
+  // Whether keys sent now could reach something else than the focused window: the screen is
+  // locked or its saver is on, or another client holds the keyboard (as a locker does).
+  virtual bool ScreenLocked() = 0;
 };
 
 }  // namespace postclock::platform

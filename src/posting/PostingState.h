@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "posting/PostWindow.h"
 
 namespace postclock::posting {
 
@@ -13,8 +14,14 @@ struct PostingState {
   std::string text, link;
   // The class names of the browser the address was handed to; empty when it cannot be told.
   std::vector<std::string> browserNames;
-  // The window that received the submit keys; only it may receive Ctrl+W.
-  std::optional<std::uint64_t> submittedTo;
+  // The shell's number for the opening of the post's address; 0 when none is under way.
+  std::uint64_t openRequest = 0;
+  // When the address was opened, and when the submit keys went.
+  std::int64_t openedAtMs = 0, keysAtMs = 0;
+  // The post's window and its page, as the sequence has seen them.
+  PostWindowWatch watch;
+  // The page was there but the screen was locked at the last look.
+  bool lockedWhenReady = false;
 };
 
 }  // namespace postclock::posting

@@ -70,8 +70,15 @@ trap browser_cleanup EXIT
 
 # The browser handler, chromium on this test's own profile recording its id, as the desktop's
 # default for web addresses; its desktop file names the class of its windows, as chromium's own
-# does. Then the service's compose page; its port is in `port`, its record in `server_log`.
+# does. With "wrapped", the desktop file runs the script through env with a variable of its own
+# and names no class, as custom launchers do. Then the service's compose page; its port is in
+# `port`, its record in `server_log`.
 browser_setup() {
+  local exec_line="$E2E_TMP/bin/browser %u" wm_class="StartupWMClass=chromium"
+  if [ "${1:-}" = wrapped ]; then
+    exec_line="env POSTCLOCK_TEST_WRAPPER=1 $E2E_TMP/bin/browser %u"
+    wm_class=""
+  fi
   mkdir -p "$profile" "$E2E_TMP/bin" "$XDG_DATA_HOME/applications"
   cat >"$E2E_TMP/bin/browser" <<EOT
 #!/bin/sh
@@ -85,8 +92,8 @@ EOT
 [Desktop Entry]
 Type=Application
 Name=Test browser
-Exec=$E2E_TMP/bin/browser %u
-StartupWMClass=chromium
+Exec=$exec_line
+$wm_class
 MimeType=x-scheme-handler/http;x-scheme-handler/https;
 EOT
   cat >"$XDG_CONFIG_HOME/mimeapps.list" <<EOT
@@ -112,7 +119,7 @@ expect_record() {
   local kind=$1 text=$2 seconds=$3 line
   line=$(record "$kind" "$text")
   e2e_wait_for "$seconds" logged "$line" ||
-    e2e_fail "the server has no '$kind' for '$text' after ${seconds}s; it has:$(printf '\n%s' "$(cat "$server_log")")$(printf '\nErrors.db:\n%s' "$(cat "${app:-}/Data/Errors.db" 2>/dev/null)")"
+    e2e_fail "the server has no '$kind' for '$text' after ${seconds}s; it has:$(printf '\n%s' "$(cat "$server_log")")$(printf '\nErrors.db:\n%s' "$(cat "${app:-}/Data/Errors.db" 2>/dev/null)")$(printf '\nHistory.db:\n%s' "$(cat "${app:-}/Data/History.db" 2>/dev/null)")"
   e2e_log "$kind: $text"
 }
 

@@ -3,7 +3,9 @@
 
 GET /compose?url=LINK&text=TEXT&via=LINK shows a form whose textarea holds TEXT and has the
 focus; its submit button follows it. POST /post appends the submitted text, as a JSON string,
-to the log file named on the command line, one line per post.
+to the log file named on the command line, one line per post, and answers with a page titled
+"Posted"; a text holding "[stays]" is answered with 204 No Content instead, so that the compose
+page stays as it was, as a service's page may after a submit that did nothing.
 
 Usage: compose_server.py PORT_FILE LOG_FILE   (writes the chosen port to PORT_FILE)
 """
@@ -53,6 +55,10 @@ class Handler(BaseHTTPRequestHandler):
         text = parse_qs(body, keep_blank_values=True, encoding="utf-8")["text"][0]
         # Browsers submit textarea line ends as CR LF.
         self._record("posted", text.replace("\r\n", "\n"))
+        if "[stays]" in text:
+            self.send_response(204)
+            self.end_headers()
+            return
         self._send(DONE)
 
     def _record(self, kind, text):

@@ -148,6 +148,30 @@ std::optional<std::vector<platform::FocusEntry>> Win32Keyboard::TakeFocusHistory
   return std::move(history_);
 }
 
+std::optional<std::vector<platform::FocusEntry>> Win32Keyboard::FocusHistory() {
+  if (!marked_) return std::nullopt;
+  Note();
+  if (markFailed_ || history_.empty()) return std::nullopt;
+  return history_;
+}
+
+std::optional<std::string> Win32Keyboard::WindowTitle(std::uint64_t window) {
+  const HWND w = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window));
+  if (!w || !IsWindow(w)) return std::nullopt;
+  return Title(w);
+}
+
+bool Win32Keyboard::ScreenLocked() {
+  // The input desktop of a locked session cannot be opened, or is Winlogon's.
+  const HDESK input = OpenInputDesktop(0, FALSE, DESKTOP_READOBJECTS);
+  if (!input) return true;
+  wchar_t name[64] = {};
+  DWORD needed = 0;
+  const BOOL named = GetUserObjectInformationW(input, UOI_NAME, name, sizeof name, &needed);
+  CloseDesktop(input);
+  return !named || lstrcmpiW(name, L"Default") != 0;
+}
+
 bool Win32Keyboard::Send(const std::vector<platform::KeyAction>& actions) {
   std::vector<INPUT> inputs;
   // The user's modifiers would turn Tab into Alt+Tab; released before anything else goes out.

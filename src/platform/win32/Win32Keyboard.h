@@ -28,6 +28,12 @@ class Win32Keyboard : public platform::Keyboard {
   // the thread's message loop.
   void MarkFocus() override;
   std::optional<std::vector<platform::FocusEntry>> TakeFocusHistory() override;
+  std::optional<std::vector<platform::FocusEntry>> FocusHistory() override;
+  std::optional<std::string> WindowTitle(std::uint64_t window) override;
+  // Locked, or another desktop in front (the secure desktop of a lock screen or an elevation
+  // prompt): the input desktop is not the one this program's keys would go to. SendInput
+  // refuses keys there too, and Send says so by the count it returns.
+  bool ScreenLocked() override;
 
   // The program file of the process that owns the foreground window; nullopt when unknown.
   static std::optional<std::string> ForegroundProgram();

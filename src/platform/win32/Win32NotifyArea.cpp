@@ -3,6 +3,10 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <string>
+
+#include "platform/win32/Wide.h"
+
 namespace postclock::win32 {
 
 namespace {
@@ -57,6 +61,29 @@ bool Win32NotifyArea::Delete(const platform::NotifyIconData& data) {
   const bool ok = Shell_NotifyIconW(NIM_DELETE, &n);
   icons_.erase({data.hWnd, data.uID});
   return ok;
+}
+
+bool Win32NotifyArea::ModifyTip(const platform::NotifyIconData& data) {
+  if (!icons_.count({data.hWnd, data.uID})) return false;
+  NOTIFYICONDATAW n = ToWide(data);
+  n.uFlags = NIF_TIP;
+  return Shell_NotifyIconW(NIM_MODIFY, &n);
+}
+
+bool Win32NotifyArea::Notify(std::uint64_t hWnd, std::uint32_t uID, const std::string& title,
+                             const std::string& text) {
+  if (!Has(hWnd, uID)) return false;
+  // The balloon's fields came with the version 5 record; the icon and tip stay as they are.
+  NOTIFYICONDATAW n{};
+  n.cbSize = NOTIFYICONDATAW_V2_SIZE;
+  n.hWnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(hWnd));
+  n.uID = uID;
+  n.uFlags = NIF_INFO;
+  n.dwInfoFlags = NIIF_WARNING;
+  const std::wstring t = Wide(title), m = Wide(text);
+  lstrcpynW(n.szInfoTitle, t.c_str(), static_cast<int>(std::size(n.szInfoTitle)));
+  lstrcpynW(n.szInfo, m.c_str(), static_cast<int>(std::size(n.szInfo)));
+  return Shell_NotifyIconW(NIM_MODIFY, &n) != FALSE;
 }
 
 }  // namespace postclock::win32

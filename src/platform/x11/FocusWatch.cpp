@@ -137,6 +137,17 @@ void FocusWatch::Mark() {
   trap.Failed();
 }
 
+std::optional<std::vector<platform::FocusEntry>> FocusWatch::History() {
+  Display* display = Connection();
+  if (!display || !marked_) return std::nullopt;
+  Poll();
+  {
+    ErrorTrap trap(display);
+    Note(FocusedTopLevel(display));
+  }
+  return history_;
+}
+
 std::optional<std::vector<platform::FocusEntry>> FocusWatch::Take() {
   Display* display = Connection();
   if (!display || !marked_) return std::nullopt;

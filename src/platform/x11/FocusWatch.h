@@ -33,6 +33,8 @@ class FocusWatch {
   void Mark();
   // Ends it and returns it, as platform::Keyboard::TakeFocusHistory.
   std::optional<std::vector<platform::FocusEntry>> Take();
+  // The history so far, as platform::Keyboard::FocusHistory.
+  std::optional<std::vector<platform::FocusEntry>> History();
 
  private:
   _XDisplay* Connection();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/x11/ScreenLock.h"
 #include "platform/x11/WindowFacts.h"
 
 extern "C" {
@@ -84,5 +85,22 @@ std::optional<platform::FocusInfo> XdoKeyboard::Focused() {
 void XdoKeyboard::MarkFocus() { watch_.Mark(); }
 
 std::optional<std::vector<platform::FocusEntry>> XdoKeyboard::TakeFocusHistory() { return watch_.Take(); }
+
+std::optional<std::vector<platform::FocusEntry>> XdoKeyboard::FocusHistory() { return watch_.History(); }
+
+std::optional<std::string> XdoKeyboard::WindowTitle(std::uint64_t window) {
+  xdo_t* x = Context();
+  if (!x || window == 0) return std::nullopt;
+  ErrorTrap trap(x->xdpy);
+  const platform::FocusInfo info = Describe(x->xdpy, static_cast<Window>(window));
+  if (trap.Failed()) return std::nullopt;
+  return info.title;
+}
+
+bool XdoKeyboard::ScreenLocked() {
+  xdo_t* x = Context();
+  if (!x) return true;
+  return busSaysLocked || KeyboardTaken(x->xdpy);
+}
 
 }  // namespace postclock::x11

@@ -29,6 +29,13 @@ class XdoKeyboard final : public platform::Keyboard {
   std::optional<platform::FocusInfo> Focused() override;
   void MarkFocus() override;
   std::optional<std::vector<platform::FocusEntry>> TakeFocusHistory() override;
+  std::optional<std::vector<platform::FocusEntry>> FocusHistory() override;
+  std::optional<std::string> WindowTitle(std::uint64_t window) override;
+  // A keyboard grab test and the MIT-SCREEN-SAVER state, and what the session bus says of the
+  // screen saver (see `busSaysLocked`); true when the display cannot be reached.
+  bool ScreenLocked() override;
+  // The screen saver's state as the desktop's session bus last told it, kept by the front end.
+  bool busSaysLocked = false;
 
   // The focus history's X connection, for a front end to call PollFocus when it turns
   // readable; -1 when there is no display.

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+namespace postclock {
+
+class Form1;
+
+// Tells the user at the tray icon what became of a post that did not go out, while the window
+// is in the tray and the status bar out of sight; nothing otherwise.
+void TrayNotice(Form1& form, std::string_view outcome, std::string_view text);
+
+}  // namespace postclock

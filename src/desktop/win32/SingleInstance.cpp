@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/Fnv1a.h"
 #include "platform/win32/Wide.h"
 
 namespace postclock::win32 {
@@ -39,12 +40,7 @@ std::wstring PathKey(const std::string& dataFolder) {
   if (!path.empty()) CharUpperBuffW(path.data(), static_cast<DWORD>(path.size()));
   // FNV-1a over the UTF-16 units: a name without the path's separators, which a kernel object
   // name may not hold.
-  std::uint64_t h = 14695981039346656037ull;
-  for (const wchar_t c : path) {
-    h ^= static_cast<std::uint16_t>(c);
-    h *= 1099511628211ull;
-  }
-  return L"path-" + Hex(h, 16);
+  return L"path-" + Hex(platform::Fnv1a(std::wstring_view(path)), 16);
 }
 
 }  // namespace

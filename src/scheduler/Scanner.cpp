@@ -130,6 +130,12 @@ PassRead ReadSchedule(ScanState& scan, platform::TextFiles& files) {
   if (!files.OpenInput(scan.schedulePath)) return PassRead::Unopened;
   auto visit = [&](std::string_view bytes) {
     if (bytes.empty() || !scan.filter.MayMatch(bytes)) return true;
+    // A line of UTF-8, as nearly every line is, is its own text: no copy, and no buffer to grow
+    // the first time the filter lets a line through.
+    if (platform::IsUtf8(bytes)) {
+      scheduler::PassLine(scan, bytes);
+      return true;
+    }
     scan.line.clear();
     files.AppendDecoded(scan.line, bytes);
     scheduler::PassLine(scan, scan.line);

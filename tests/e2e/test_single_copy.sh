@@ -121,11 +121,15 @@ e2e_wait_exit "$heir" 10 || e2e_fail "the copy that took over did not end on SIG
 e2e_log "no lock can be made in the data folder"
 bare=$(e2e_app_folder)
 rm -rf "$bare/Data"
-e2e_start_app "$bare"
+# Nothing beside the program, and the user's own data folder cannot be made: a file stands
+# where a folder above it would be.
+: >"$E2E_TMP/a-file"
+nowhere="$E2E_TMP/a-file/share"
+e2e_start_app "$bare" XDG_DATA_HOME="$nowhere"
 wid=$(e2e_wait_window "$E2E_APP_PID")
-grep -q "cannot make the lock file $bare/Data/.postclock.lock" "$E2E_APP_LOG" ||
+grep -q "cannot make the lock file $nowhere/postclock/Data/.postclock.lock" "$E2E_APP_LOG" ||
   e2e_fail "nothing said about the lock: $(cat "$E2E_APP_LOG")"
-start_again "$bare" "without a data folder"
+XDG_DATA_HOME="$nowhere" start_again "$bare" "without a data folder"
 e2e_wait_for 5 one_window "$wid" || e2e_fail "windows named with the title line: $(titled_windows | tr '\n' ' ')"
 kill -TERM "$E2E_APP_PID"
 e2e_wait_exit "$E2E_APP_PID" 10 || e2e_fail "the copy without a data folder did not end on SIGTERM"
@@ -157,11 +161,15 @@ command -v setpriv >/dev/null || e2e_fail "setpriv is missing (util-linux)"
 chmod 711 "$E2E_TMP"
 ro=$(e2e_app_folder)
 user_home="$E2E_TMP/user"
-mkdir -p "$user_home/runtime" "$user_home/.config" "$user_home/.local/share" "$user_home/.cache"
+# Nothing beside the program, so the data folder is the user's own, which is there already.
+rm -rf "$ro/Data"
+data="$user_home/.local/share/postclock/Data"
+mkdir -p "$user_home/runtime" "$user_home/.config" "$user_home/.local/share/postclock" "$user_home/.cache"
+cp -R "$E2E_SAMPLE_DATA" "$data"
 chmod 700 "$user_home/runtime"
 chown -R "$uid:$uid" "$ro" "$user_home"
 chmod 755 "$ro"
-chmod 555 "$ro/Data"
+chmod 555 "$data"
 as_user=(setpriv --reuid="$uid" --regid="$uid" --clear-groups
   env HOME="$user_home" XDG_RUNTIME_DIR="$user_home/runtime" XDG_CONFIG_HOME="$user_home/.config"
   XDG_DATA_HOME="$user_home/.local/share" XDG_CACHE_HOME="$user_home/.cache")
@@ -170,10 +178,10 @@ E2E_APP_LOG="$ro.log"
 reader=$!
 e2e_track "$reader"
 wid=$(e2e_wait_window "$reader")
-e2e_wait_for 5 grep -q "cannot make the lock file $ro/Data/.postclock.lock" "$E2E_APP_LOG" ||
+e2e_wait_for 5 grep -q "cannot make the lock file $data/.postclock.lock" "$E2E_APP_LOG" ||
   e2e_fail "nothing said about the lock in the read-only folder: $(cat "$E2E_APP_LOG")"
-[ -e "$ro/Data/.postclock.lock" ] && e2e_fail "a lock file in a folder the user cannot write to"
-chmod 755 "$ro/Data"
+[ -e "$data/.postclock.lock" ] && e2e_fail "a lock file in a folder the user cannot write to"
+chmod 755 "$data"
 # At once, before the running copy has made its lock file in the folder.
 log="$E2E_TMP/again.writable.log"
 "${as_user[@]}" "$ro/postclock" >"$log" 2>&1 &
@@ -182,7 +190,7 @@ e2e_track "$pid"
 e2e_wait_exit "$pid" 15 || e2e_fail "writable: the later copy still runs after 15 s"
 [ "$E2E_EXIT_STATUS" -eq 0 ] || e2e_fail "writable: the later copy ended with status $E2E_EXIT_STATUS: $(cat "$log")"
 e2e_wait_for 5 one_window "$wid" || e2e_fail "windows named with the title line: $(titled_windows | tr '\n' ' ')"
-e2e_wait_for 10 test -e "$ro/Data/.postclock.lock" || e2e_fail "the lock file was not made once the folder was writable"
-[ "$(stat -c %u "$ro/Data/.postclock.lock")" = "$uid" ] || e2e_fail "the lock file is not the user's"
+e2e_wait_for 10 test -e "$data/.postclock.lock" || e2e_fail "the lock file was not made once the folder was writable"
+[ "$(stat -c %u "$data/.postclock.lock")" = "$uid" ] || e2e_fail "the lock file is not the user's"
 e2e_running "$reader" || e2e_fail "the first copy ended"
 e2e_log "ok"

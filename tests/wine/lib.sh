@@ -97,6 +97,12 @@ wine_record_browser() {
     e2e_fail "could not register the recording browser for https"
 }
 
+# Url.ini of APP's data folder with the address parts of a compose page on service.example,
+# written with CR LF as a Windows editor saves it.
+wine_compose_url_ini() {
+  printf '%s\r\n' 'https://service.example/compose?url=' '&via=postclock' >"$1/Data/Url.ini"
+}
+
 # The program's window, found by its caption; prints its id.
 wine_wait_window() { e2e_wait_window_named "$WINE_TITLE" "${1:-30}" || e2e_fail "no window titled '$WINE_TITLE'"; }
 

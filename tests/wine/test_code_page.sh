@@ -20,7 +20,7 @@ keylog="$E2E_TMP/keys.log"
 wine_record_browser "$keylog"
 
 app=$(wine_app_folder)
-printf '%s\r\n' 'https://service.example/compose?url=' '&via=postclock' >"$app/Data/Url.ini"
+wine_compose_url_ini "$app"
 
 run_exe() { wine_run_exe "$app" "$@"; }
 

@@ -17,7 +17,7 @@ keylog="$E2E_TMP/keys.log"
 wine_record_browser "$keylog"
 
 app=$(wine_app_folder)
-printf '%s\r\n' 'https://service.example/compose?url=' '&via=postclock' >"$app/Data/Url.ini"
+wine_compose_url_ini "$app"
 text='Caf'$'\xc3\xa9'' & friends: 100% #1 ~ a+b'
 link='http://127.0.0.1:9/a?b=c&d'
 long=$(printf 'x%.0s' $(seq 1 141))

@@ -25,7 +25,7 @@ wine reg add 'HKCR\https\shell\open\command' /ve /f \
   e2e_fail "could not register the recording browser for https"
 
 app=$(wine_app_folder)
-printf '%s\r\n' 'https://service.example/compose?url=' '&via=postclock' >"$app/Data/Url.ini"
+wine_compose_url_ini "$app"
 text='Logged at log-off'
 link='http://127.0.0.1:9/off'
 printf '' >"$app/Data/Scheduled.db"

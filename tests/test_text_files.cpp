@@ -111,8 +111,13 @@ TEST_F(TextFilesTest, ALineThatIsNotUtf8IsDecodedWhole) {
     out.append(line);
     out += '>';
   };
+  // The reader with that rule; the change stamps are no part of it.
+  struct ShownReader : platform::DecodingTextFiles {
+    using DecodingTextFiles::DecodingTextFiles;
+    std::optional<Stamp> StampOf(const std::string&) const override { return std::nullopt; }
+  };
   HostByteFile bytes;
-  platform::DecodingTextFiles reader(bytes, shown);
+  ShownReader reader(bytes, shown);
   const std::string sjis = "12:00:00---\x83\x65\x83\x58\x83\x67";  // katakana in code page 932
   const std::string longSjis(HostTextFiles::kBufferSize + 7, '\x83');
   ASSERT_TRUE(reader.OpenInput(Write(sjis + "\r\ncaf\xC3\xA9\n" + longSjis + "\rend")));

@@ -109,7 +109,9 @@ TEST_F(CommandLineTest, UrlIniBesideTheFileOrTheProgramsOwn) {
 
   auto r = Run({"--check", schedule});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, DataPath("Url.ini") + ": cannot be read: every post opens without the service's address\n");
+  EXPECT_TRUE(r.out.starts_with(DataPath("Url.ini") + ": cannot be read (") &&
+              r.out.ends_with("): no post is opened, each is logged in Errors.db instead\n"))
+      << r.out;
 
   WriteGoodUrlIni();
   EXPECT_EQ(Run({"--check", schedule}).status, 0);
@@ -118,7 +120,7 @@ TEST_F(CommandLineTest, UrlIniBesideTheFileOrTheProgramsOwn) {
   r = Run({"--check", schedule});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, (other / "Url.ini").string() +
-                       ": the second address part is missing: every post opens without the service's address\n");
+                       ": the second address part is missing: no post is opened, each is logged in Errors.db instead\n");
 }
 
 TEST_F(CommandLineTest, UrlIniProblems) {
@@ -137,6 +139,13 @@ TEST_F(CommandLineTest, UrlIniProblems) {
       {"a tab", "https://s.example/c?u=,&via=\tpc", {"the second address part holds a control character (U+0009)"}},
       {"a C1 control", "https://s.example/c?u=,&via=\xC2\x85", {"the second address part holds a control character (U+0085)"}},
       {"a Latin-1 byte is a letter", "https://s.example/c?u=,&via=\xE9", {}},
+      {"no scheme", "service.example/c?u=,&via=pc", {"the first address part does not begin with a scheme such as https:"}},
+      {"a drive is no scheme", "C:/share?u=,&via=pc", {"the first address part does not begin with a scheme"}},
+      {"one line only", "https://s.example/c?u=\n", {"the second address part is missing"}},
+      {"UTF-16 with its mark", std::string("\xFF\xFEh\0t\0t\0p\0:\0/\0/\0s\0,\0&\0v\0\r\0\n\0", 28),
+       {"the file is saved as UTF-16, which the program does not read: save it as UTF-8"}},
+      {"UTF-16 without a mark", std::string("h\0t\0t\0p\0:\0/\0/\0s\0\r\0\n\0&\0v\0", 24),
+       {"the file is saved as UTF-16"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

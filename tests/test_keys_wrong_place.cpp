@@ -20,7 +20,11 @@ const FocusInfo kCompose{kReading.window, "Compose - Chromium", 6200, "chromium"
 const FocusInfo kMail{0x1400100, "Mail - Chromium", 6200, "chromium", "Chromium"};
 
 FocusInfo MailWithUnread(int unread) {
-  return {kMail.window, "(" + std::to_string(unread) + ") Mail - Chromium", 6200, "chromium", "Chromium"};
+  // Appended rather than "(" + ...: mingw's GCC 12 sees a false overlap in the inlined insert.
+  std::string title = "(";
+  title += std::to_string(unread);
+  title += ") Mail - Chromium";
+  return {kMail.window, title, 6200, "chromium", "Chromium"};
 }
 
 struct Step {

@@ -3,7 +3,10 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <poll.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdlib>
@@ -151,6 +154,47 @@ TEST(PosixShell, OpenHandsTheTargetToXdgOpenUnchanged) {
 
   env.Set("PATH", (dir.path() / "nowhere").string());
   EXPECT_FALSE(shell.Open(0x1234, target));
+}
+
+// xdg-open's own failure comes back after Open returned, through a descriptor the event loop
+// watches; one that cannot be started at all (an address longer than one argument may be) is
+// Open's 0 with the reason.
+TEST(PosixShell, OpenReportsAnOpenerThatFailsOrCannotStart) {
+  TempDir dir;
+  WriteFile(dir.path() / "bin" / "xdg-open", "#!/bin/sh\nexit 4\n", true);
+  ScopedEnv env;
+  env.Set("PATH", (dir.path() / "bin").string() + ":" + std::getenv("PATH"));
+  posix::PosixShell shell;
+  const int fd = shell.FailureDescriptor();
+  ASSERT_GE(fd, 0);
+  const std::uint64_t first = shell.Open(0, "https://a.example/");
+  const std::uint64_t second = shell.Open(0, "https://b.example/");
+  ASSERT_NE(first, 0u);
+  ASSERT_NE(second, 0u);
+  EXPECT_NE(first, second);
+  std::vector<platform::Shell::OpenFailure> failures;
+  for (int i = 0; i < 100 && failures.size() < 2; ++i) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 100) == 1) {
+      for (auto& f : shell.TakeOpenFailures()) failures.push_back(std::move(f));
+    }
+  }
+  ASSERT_EQ(failures.size(), 2u);
+  std::sort(failures.begin(), failures.end(), [](const auto& a, const auto& b) { return a.request < b.request; });
+  EXPECT_EQ(failures[0].request, first);
+  EXPECT_EQ(failures[1].request, second);
+  EXPECT_EQ(failures[0].reason, "xdg-open ended with status 4 (the handler failed)");
+  pollfd p{fd, POLLIN, 0};
+  EXPECT_EQ(::poll(&p, 1, 0), 0) << "taking the failures empties the descriptor";
+  EXPECT_TRUE(shell.TakeOpenFailures().empty());
+
+  // An opener that succeeds reports nothing.
+  WriteFile(dir.path() / "bin" / "xdg-open", "#!/bin/sh\nexit 0\n", true);
+  ASSERT_NE(shell.Open(0, "https://c.example/"), 0u);
+  EXPECT_EQ(::poll(&p, 1, 1000), 0);
+
+  EXPECT_EQ(shell.Open(0, "https://d.example/?" + std::string(1 << 20, 'x')), 0u);
+  EXPECT_EQ(shell.LastError(), "xdg-open could not be started: Argument list too long");
 }
 
 // The ids a started script wrote into `record`, one a line, once it has written them.

@@ -124,5 +124,28 @@ TEST_F(RunPause, StartWhileRunningChangesNothing) {
   EXPECT_EQ(form->SweepDirection, 0);
 }
 
+// The computer is kept awake exactly while the scheduler runs: asked at each start from a
+// pause, given back at each pause and at the end, never asked twice while running.
+TEST_F(RunPause, TheComputerIsKeptAwakeWhileRunning) {
+  using Call = sim::SimDesktop::SleepCall;
+  sim->RunFor(2000);
+  EXPECT_TRUE(sim->sleepCalls.empty()) << "paused at start";
+  const std::int64_t t0 = sim->NowMs();
+
+  form->Command2.Click();
+  sim->RunFor(1000);
+  form->Command2.Click();  // start while running
+  sim->RunFor(1000);
+  form->Command3.Click();
+  sim->RunFor(500);
+  form->Command3.Click();  // pause while paused
+  form->Command2.Click();
+  sim->RunFor(500);
+  EXPECT_TRUE(sim->sleepHeld);
+  form->Form_Unload();
+  EXPECT_FALSE(sim->sleepHeld);
+  EXPECT_EQ(sim->sleepCalls, (std::vector<Call>{{t0, true}, {t0 + 2000, false}, {t0 + 2500, true}, {t0 + 3000, false}}));
+}
+
 }  // namespace
 }  // namespace postclock::testing

@@ -175,7 +175,8 @@ TEST(DroppedPass, LeavesTheSecondsThatWereDueBeforeIt) {
   for (std::int64_t s : {5, 3, 0}) {
     auto& slot = scan.due[scan.dueCount++];
     slot.second = kNow - s;
-    slot.text = "t" + std::to_string(s);
+    slot.text = std::to_string(s);
+    slot.text.insert(slot.text.begin(), 't');  // not "t" + ...: mingw's GCC 12 sees a false overlap there
     slot.known = true;
   }
   BeginPass(scan, kNow - ScanState::kCatchUpSeconds);

@@ -316,6 +316,8 @@ class FailingSchedule : public platform::TextFiles {
   int opens = 0, reads = 0;
 
   bool OpenInput(const std::string& path) override {
+    // Url.ini reads, so that the post can be opened.
+    if (!open_ && (path.ends_with("/Data/Url.ini") || path.ends_with("\\Data\\Url.ini"))) return open_ = urlIni_ = true;
     if (open_ || !(path.ends_with("/Data/Scheduled.db") || path.ends_with("\\Data\\Scheduled.db"))) return false;
     open_ = true;
     next_ = 0;
@@ -333,14 +335,19 @@ class FailingSchedule : public platform::TextFiles {
     line = lines[next_++];
     return true;
   }
-  int ReadTwoFields(std::string&, std::string&) override { return 0; }
+  int ReadTwoFields(std::string& first, std::string& second) override {
+    if (!urlIni_) return 0;
+    first = "https://s.example/c?u=";
+    second = "&via=pc";
+    return 2;
+  }
   bool PrintLine(std::string_view) override { return false; }
-  void CloseAll() override { open_ = false; }
+  void CloseAll() override { open_ = urlIni_ = false; }
   // Like a file that cannot be looked at: the schedule check leaves it alone.
   std::optional<Stamp> StampOf(const std::string&) const override { return std::nullopt; }
 
  private:
-  bool open_ = false;
+  bool open_ = false, urlIni_ = false;
   std::size_t next_ = 0;
 };
 

@@ -75,7 +75,7 @@ TEST_F(ScheduleCheckTest, TwentyFourHourClock) {
       {"no seconds", Post("09:05"), {"1: time \"09:05\" never matches"}, 1},
       {"dots", Post("09.05.00"), {"1: time \"09.05.00\" never matches"}, 1},
       {"past the day", Post("24:00:00"), {"1: time \"24:00:00\" never matches"}, 1},
-      {"a tab is not trimmed", Post("\t12:00:05"), {"1: time \"\t12:00:05\" never matches"}, 1},
+      {"a tab is not trimmed, and shown", Post("\t12:00:05"), {"1: time \"<U+0009>12:00:05\" never matches"}, 1},
       {"spaces only", "   \n", {"1: time \"\" never matches", "1: the text is empty"}, 1},
       {"empty lines are skipped but counted", "\n\r\n" + Post("1:00:00"), {"3: time \"1:00:00\""}, 1},
       {"140 characters go out", Post("12:00:05", std::string(140, 'x')), {}, 0},
@@ -123,6 +123,21 @@ TEST_F(ScheduleCheckTest, TwentyFourHourClock) {
       {"UTF-16", std::string("\xFF\xFE" "1\0" "2\0\r\0\n\0" "1\0" "3\0\r\0\n\0", 18),
        {"1: the file is saved as UTF-16"}, 2},
       {"UTF-16 without a mark", std::string("1\0" "2\0\n\0", 6), {"1: the file is saved as UTF-16"}, 1},
+      // A NUL here and there is a control character in a line, not a sign of UTF-16.
+      {"a NUL in the first text", Post("13:00:00", std::string("He\0llo", 6)) + Post("13:00:01"),
+       {"1: a control character (U+0000) in the text: it is logged in Errors.db, not posted"}, 1},
+      {"a tab in a link", Post("13:00:00") + Post("13:00:01", "Hi", "http://l/\tx"),
+       {"2: a control character (U+0009) in the link"}, 1},
+      {"a C1 control read from a Latin-1 byte", Post("13:00:00", "dots\x85"),
+       {"1: a control character (U+0085) in the text", "1: bytes that are not UTF-8"}, 1},
+      {"a binary file", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\n\x03\0>\0", 17),
+       {"1: time \"<U+007F>ELF<U+0002><U+0001><U+0001><U+0000><U+0000><U+0000><U+0000><U+0000>\" never matches",
+        "1: the text is empty", "2: time \"<U+0003><U+0000>><U+0000>\" never matches", "2: the text is empty"},
+       2},
+      {"control lines are logged at once, not late", Post("13:00:00", std::string("x\0", 2)) + Post("13:00:00") +
+                                                          Post("13:00:00") + Post("13:00:00") + Post("13:00:00") +
+                                                          Post("13:00:00") + Post("13:00:00"),
+       {"1: a control character (U+0000)"}, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "posting/VisibleText.h"
 #include "SchedulerFixture.h"
 
 namespace postclock::testing {
@@ -43,7 +44,7 @@ TEST_P(ScheduleFormat, FirstPostDue) {
     EXPECT_TRUE(form->Timer1.Enabled());
   } else if (c.logged) {
     EXPECT_TRUE(sim->opened.empty());
-    EXPECT_EQ(ErrorLog(), c.dispatched->text + "\t" + c.dispatched->link + "\r\n");
+    EXPECT_EQ(ErrorLog(), posting::Visible(c.dispatched->text) + "\t" + posting::Visible(c.dispatched->link) + "\r\n");
   } else {
     ASSERT_EQ(sim->opened.size(), 1u);
     EXPECT_EQ(sim->opened[0].atMs, kStartMs + 5000);
@@ -58,7 +59,8 @@ const FormatCase kFormatCases[] = {
     {"SpacesTrimmed", "   12:00:05  ---  Good morning  ---  https://a.test/x  \r\n", Post{"Good morning", "https://a.test/x"}},
     {"TabBeforeTimePreventsMatch", "\t12:00:05---Tabbed---l\r\n", std::nullopt},
     {"TabAfterTimePreventsMatch", "12:00:05\t---Tabbed---l\r\n", std::nullopt},
-    {"TabInTextStays", "12:00:05---Tab\t---l\r\n", Post{"Tab\t", "l"}},
+    // Kept in the text, so the post holds a control character and is logged, not opened.
+    {"TabInTextStays", "12:00:05---Tab\t---l\r\n", Post{"Tab\t", "l"}, true},
     {"UpperOfTwoLinesWithOneTime", "12:00:05---Upper---u\r\n12:00:05---Lower---l\r\n", Post{"Upper", "u"}},
     {"FourHyphensBeginTheText", "12:00:05----dash---l\r\n", Post{"-dash", "l"}},
     // An empty text leaves Text1 as it was, so its count was never taken and dispatch logs it.

@@ -149,17 +149,17 @@ TEST_F(StatusTipTest, CheckedAwayFromTheTick) {
 }
 
 TEST_F(StatusTipTest, UrlIniWithoutBothParts) {
-  const std::string note = "Url.ini is missing or lacks its two address parts: no post can be opened";
   struct Case {
     const char* name;
     std::optional<std::string> urlIni;
-    bool noted;
+    std::string note;  // empty: none
   };
+  const std::string after = ": no post can be opened";
   const Case cases[] = {
-      {"both parts", "https://s.example/c?u=\n&via=pc\n", false},
-      {"missing", std::nullopt, true},
-      {"empty", "", true},
-      {"one part", "https://s.example/c?u=\n", true},
+      {"both parts", "https://s.example/c?u=\n&via=pc\n", ""},
+      {"missing", std::nullopt, "Url.ini: cannot be read ("},
+      {"empty", "", "Url.ini: the first address part is missing" + after},
+      {"one part", "https://s.example/c?u=\n", "Url.ini: the second address part is missing" + after},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -168,7 +168,10 @@ TEST_F(StatusTipTest, UrlIniWithoutBothParts) {
     if (c.urlIni) WriteData("Url.ini", *c.urlIni);
     Form1 f(sim->desktop());
     sim->Boot(f);
-    EXPECT_EQ(f.Label1.ToolTip(), c.noted ? note : "");
+    if (c.note.ends_with(after) || c.note.empty())
+      EXPECT_EQ(f.Label1.ToolTip(), c.note);
+    else  // the system's own words for why
+      EXPECT_TRUE(f.Label1.ToolTip().starts_with(c.note) && f.Label1.ToolTip().ends_with(after)) << f.Label1.ToolTip();
   }
 }
 
@@ -181,16 +184,21 @@ TEST_F(StatusTipTest, AddressWithAControlCharacterIsLoggedNotOpened) {
   form->Command2.Click();
   RunUntil(8000);
   EXPECT_TRUE(sim->opened.empty());
-  EXPECT_EQ(ErrorLog(), "One\thttp://l\r\nTwo, tab\tand LF\thttp://l\r\n");
+  EXPECT_EQ(ErrorLog(), "One\thttp://l\r\nTwo, tab<U+0009>and LF\thttp://l\r\n");
   EXPECT_TRUE(form->Timer1.Enabled());
 
-  // Controls in the text and the link are encoded, so they do not keep a post back.
+  // With the parts right, a post goes out; one whose text holds a control character does not.
   form->URL1.SetText("https://s.example/c?u=");
-  form->Text1.SetText("tab\tthere");
-  form->Text2.SetText("http://l/\x01");
+  form->Text1.SetText("there");
+  form->Text2.SetText("http://l/");
   form->Command1_Click();
   ASSERT_EQ(sim->opened.size(), 1u);
-  EXPECT_EQ(sim->opened[0].target, "https://s.example/c?u=http%3A%2F%2Fl%2F%01&text=tab%09there&via=pchttp%3A%2F%2Fl%2F%01");
+  EXPECT_EQ(sim->opened[0].target, "https://s.example/c?u=http%3A%2F%2Fl%2F&text=there&via=pchttp%3A%2F%2Fl%2F");
+  form->Chiudi.SetEnabled(false);
+  form->Text1.SetText("tab\tthere");
+  form->Command1_Click();
+  EXPECT_EQ(sim->opened.size(), 1u);
+  EXPECT_TRUE(ErrorLog().ends_with("tab<U+0009>there\thttp://l/\r\n")) << ErrorLog();
 }
 
 }  // namespace

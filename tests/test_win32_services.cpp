@@ -108,5 +108,12 @@ TEST(Win32Shell, AMissingProgramIsReportedAndNothingStarts) {
   EXPECT_FALSE(shell.Start("C:\\a\"b.exe", "C:\\x.db"));
 }
 
+// What the shell cannot open is Open's 0 with the reason, for the post to be logged with it.
+TEST(Win32Shell, AnOpenThatFailsIsReportedWithItsReason) {
+  Win32Shell shell;
+  EXPECT_EQ(shell.Open(0, "C:\\no such folder\\nothing here.htm"), 0u);
+  EXPECT_TRUE(shell.LastError().starts_with("the shell could not open it: ")) << shell.LastError();
+}
+
 }  // namespace
 }  // namespace postclock::win32

@@ -78,7 +78,7 @@ class Form1 {
   Timer Fine{"Fine", 250, false};
 
   std::int16_t SweepDirection = 0;
-  platform::NotifyIconData TrayData;  // filled only by TrayIconAdd, never cleared
+  platform::NotifyIconData TrayData;  // filled by TrayIconAdd, its tip renewed by RefreshStatusTip; never cleared
   scheduler::ScanState Scan;
   posting::PostingState Posting;
   StatusNotes Notes;
@@ -116,6 +116,8 @@ class Form1 {
   void RestoreFromTray();
   // Another start of the program from the same data folder asks for this copy's window.
   void BringForward();
+  // The shell reports openers that failed after they started (Shell::TakeOpenFailures).
+  void OpenerEnded();
   // Writes Notes into the status bar's tooltip.
   void RefreshStatusTip();
   // Counts the schedule's lines that can never go out into Notes; WatchSchedule does so only

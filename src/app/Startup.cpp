@@ -2,6 +2,7 @@
 #include "app/DataPaths.h"
 #include "app/Form1.h"
 #include "app/Trim.h"
+#include "check/AddressPartsCheck.h"
 
 namespace postclock {
 
@@ -12,19 +13,32 @@ void Form1::Form_Load() {
   SweepDirection = 0;
   Ora.SetEnabled(true);
   LoadUrls();
-  // Without both parts every post fails at the browser, unexplained but for this note.
-  Notes.addressPartsMissing = URL1.Text().empty() || URL2.Text().empty();
+  // Said once: every post to a browser the program cannot see would fail the same way.
+  if (Notes.waylandSession) desktop.diagnostics.Warn(WaylandNote());
   RefreshStatusTip();
 }
 
+// Without both parts no post can be opened: said once here, on the diagnostics and for as
+// long as the run lasts in the tooltip, for Url.ini is read only now.
 void Form1::LoadUrls() {
   auto& files = desktop.files;
+  const std::string path = DataPath(desktop.window, kUrlIni);
   std::string first, second;
-  files.OpenInput(DataPath(desktop.window, kUrlIni));
-  const int read = files.ReadTwoFields(first, second);
+  std::vector<std::string> problems;
+  int read = 0;
+  if (files.OpenInput(path)) {
+    read = files.ReadTwoFields(first, second);
+    problems = check::AddressPartsProblems(read, first, second);
+  } else {
+    const std::string why = files.LastError();
+    problems.push_back("cannot be read" + (why.empty() ? std::string() : " (" + why + ")"));
+  }
   URL1.SetText(read >= 1 ? std::string(TrimSpaces(first)) : std::string());
   URL2.SetText(read >= 2 ? std::string(TrimSpaces(second)) : std::string());
   files.CloseAll();
+  Notes.urlIniProblem = problems.empty() ? std::string() : problems.front();
+  for (const std::string& problem : problems)
+    desktop.diagnostics.Warn(path + ": " + problem + ": " + std::string(check::kNoPostOpened));
 }
 
 }  // namespace postclock

@@ -1,6 +1,8 @@
 #include "app/StatusNotes.h"
 
+#include "BuildConstants.h"
 #include "app/Form1.h"
+#include "tray/Module2.h"
 
 namespace postclock {
 
@@ -15,12 +17,30 @@ std::string Lines(std::size_t n) { return std::to_string(n) + (n == 1 ? " line" 
 
 }  // namespace
 
+std::string_view WaylandNote() {
+  return "in a Wayland session only browsers running under Xwayland can take the keys; the README's "
+         "section \"Wayland sessions\" explains how to run them so";
+}
+
+std::string WithSessionNote(const StatusNotes& notes, std::string reason) {
+  if (notes.waylandSession) (reason += ": ") += WaylandNote();
+  return reason;
+}
+
 std::string StatusTipText(const StatusNotes& notes) {
   std::string tip;
+  if (notes.waylandSession) {
+    std::string note(WaylandNote());
+    note.front() = 'I';
+    AddSentence(tip, note);
+  }
   if (notes.neverLines > 0)
     AddSentence(tip, Lines(notes.neverLines) + " can never go out: run postclock --check");
-  if (notes.addressPartsMissing)
-    AddSentence(tip, "Url.ini is missing or lacks its two address parts: no post can be opened");
+  if (!notes.scheduleNotRead.empty())
+    AddSentence(tip, "Scheduled.db cannot be read since " + notes.scheduleNotReadSinceText + ": " + notes.scheduleNotRead +
+                         "; posts due meanwhile are neither sent nor logged");
+  if (!notes.urlIniProblem.empty())
+    AddSentence(tip, "Url.ini: " + notes.urlIniProblem + ": no post can be opened");
   if (notes.waitingLogLines > 0)
     AddSentence(tip, Lines(notes.waitingLogLines) + " of Errors.db could not be written yet and wait");
   if (notes.waitingHistoryLines > 0)
@@ -29,6 +49,24 @@ std::string StatusTipText(const StatusNotes& notes) {
   return tip;
 }
 
-void Form1::RefreshStatusTip() { Label1.SetToolTip(StatusTipText(Notes)); }
+std::string TrayTroubleText(const StatusNotes& notes) {
+  if (!notes.scheduleNotRead.empty()) {
+    // The time of day of the stamp is enough here.
+    const std::string& since = notes.scheduleNotReadSinceText;
+    return "Scheduled.db cannot be read since " + (since.size() > 11 ? since.substr(11) : since);
+  }
+  return {};
+}
+
+void Form1::RefreshStatusTip() {
+  Label1.SetToolTip(StatusTipText(Notes));
+  // The icon stands for the window while it is hidden: its tip says what the bar's would.
+  if (!desktop.notifyArea.Has(TrayData.hWnd, TrayData.uID)) return;
+  const std::string trouble = TrayTroubleText(Notes);
+  const auto before = TrayData.szTip;
+  FillTrayData(TrayData, TrayData.hWnd, TrayData.hIcon, trouble.empty() ? std::string_view(build::kTipLine) : trouble,
+               TrayData.uCallbackMessage);
+  if (TrayData.szTip != before) desktop.notifyArea.ModifyTip(TrayData);
+}
 
 }  // namespace postclock

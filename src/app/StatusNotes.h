@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace postclock {
 
@@ -11,17 +13,34 @@ namespace postclock {
 struct StatusNotes {
   // Lines of the schedule that can never go out (see postclock --check).
   std::size_t neverLines = 0;
-  // Url.ini is missing or does not hold both address parts.
-  bool addressPartsMissing = false;
+  // What keeps Url.ini from giving the two address parts ("cannot be read: ...", "the second
+  // address part is missing"); empty when it gives them.
+  std::string urlIniProblem;
+  // Why the scanner could not read the schedule at its last pass, and since when (seconds since
+  // the epoch); empty while it can (scheduler/ScheduleAccess.h).
+  std::string scheduleNotRead;
+  std::int64_t scheduleNotReadSince = 0;
+  // The local date and time of that second, as the tooltip gives it.
+  std::string scheduleNotReadSinceText;
   // Lines of the log that could not be written yet and wait in memory.
   std::size_t waitingLogLines = 0;
   // The same for History.db.
   std::size_t waitingHistoryLines = 0;
+  // A Wayland session: only browsers under Xwayland can be seen and take the keys.
+  bool waylandSession = false;
   // What became of the last post: its local date and time and its outcome; empty before any.
   std::string lastOutcome;
 };
 
 // The tooltip's text, one sentence per note, empty when there is nothing to say.
 std::string StatusTipText(const StatusNotes& notes);
+// What the tray icon's tip says instead of its usual line while the schedule cannot be read,
+// short enough for the tip; empty otherwise.
+std::string TrayTroubleText(const StatusNotes& notes);
+
+// What a Wayland session means for the posts, and where the README explains it.
+std::string_view WaylandNote();
+// The reason a post was not sent, with what the session adds to it.
+std::string WithSessionNote(const StatusNotes& notes, std::string reason);
 
 }  // namespace postclock

@@ -1,19 +1,19 @@
 #include "check/ScheduleCheck.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "check/Utf16Text.h"
 #include "platform/LineEnds.h"
 #include "platform/Utf8.h"
+#include "posting/PostAddress.h"
+#include "posting/VisibleText.h"
 #include "scheduler/ServingModel.h"
 #include "scheduler/ScheduleLine.h"
 
 namespace postclock::check {
 
 namespace {
-
-// The marks FF FE and FE FF of UTF-16 as the reader delivers them: two Latin-1 characters.
-constexpr std::string_view kUtf16Le = "\xC3\xBF\xC3\xBE";
-constexpr std::string_view kUtf16Be = "\xC3\xBE\xC3\xBF";
 
 std::size_t Separators(std::string_view line) {
   std::size_t n = 0;
@@ -41,6 +41,18 @@ bool Decode(std::string_view bytes, std::string& out) {
   return utf8;
 }
 
+// "a control character (U+0000) in the text" when the text or the link holds one.
+std::optional<std::string> ControlIn(std::string_view text, std::string_view link) {
+  const char* where = "text";
+  auto c = posting::FirstControlCharacter(text);
+  if (!c) {
+    where = "link";
+    c = posting::FirstControlCharacter(link);
+  }
+  if (!c) return std::nullopt;
+  return "a control character (" + posting::CodePointName(*c) + ") in the " + where;
+}
+
 bool HasContent(std::string_view line) {
   return line.find_first_not_of(std::string_view(" \0", 2)) != std::string_view::npos;
 }
@@ -50,9 +62,7 @@ bool HasContent(std::string_view line) {
 
 void ScheduleCheck::AddLine(std::size_t number, std::string_view line, bool notUtf8) {
   if (line.empty()) return;  // the scanner passes over it
-  // UTF-16 text reads as a mark of two odd letters, or as characters with NULs between them.
-  if (!seenText_ && (line.starts_with(kUtf16Le) || line.starts_with(kUtf16Be) ||
-                     line.find('\0') != std::string_view::npos)) {
+  if (!seenText_ && LooksUtf16(line)) {
     utf16_ = true;
     Add(number, [] {
       return std::string(
@@ -73,7 +83,7 @@ void ScheduleCheck::AddLine(std::size_t number, std::string_view line, bool notU
   if (!second) {
     never = true;
     Add(number, [&] {
-      std::string message = "time \"" + std::string(fields.time) + "\" never matches";
+      std::string message = "time \"" + posting::Visible(fields.time) + "\" never matches";
       if (clock_.Example().empty())
         message += ": the clock gives no time";
       else
@@ -83,12 +93,17 @@ void ScheduleCheck::AddLine(std::size_t number, std::string_view line, bool notU
   }
   const std::size_t length = platform::Utf16Length(fields.text);
   const bool overLong = length > kLengthLimit;
+  // Logged at its time instead of posted, which takes the scanner no longer than its tick.
+  bool logged = overLong;
   if (overLong) {
     never = true;
     Add(number, [&] {
       return "text of " + std::to_string(length) + " characters, over " + std::to_string(kLengthLimit) +
              ": it is logged in Errors.db, not posted";
     });
+  } else if (const auto control = ControlIn(fields.text, fields.link)) {
+    logged = never = true;
+    Add(number, [&] { return *control + ": it is logged in Errors.db, not posted"; });
   }
   if (Separators(line) > 2) Add(number, [] { return std::string("more than two \"---\": what follows the link is cut off"); });
   if (fields.text.empty()) Add(number, [] { return std::string("the text is empty"); });
@@ -102,7 +117,7 @@ void ScheduleCheck::AddLine(std::size_t number, std::string_view line, bool notU
   if (!messages_) {
     if (crowds_.empty()) crowds_.resize(ClockTexts::kDaySeconds);
     Crowd& crowd = crowds_[static_cast<std::size_t>(*second)];
-    if (overLong) {
+    if (logged) {
       if (crowd.lines < 64) crowd.overLongFirst |= std::uint64_t{1} << crowd.lines;
       ++crowd.overLongLines;
     }
@@ -110,7 +125,7 @@ void ScheduleCheck::AddLine(std::size_t number, std::string_view line, bool notU
     return;
   }
   // A logged post takes the scanner no longer than its tick.
-  due_.push_back({number, *second, overLong ? scheduler::ServingModel::kSecondsPerLoggedPost : kSecondsPerPost, never});
+  due_.push_back({number, *second, logged ? scheduler::ServingModel::kSecondsPerLoggedPost : kSecondsPerPost, never});
 }
 
 // Finish's rule over the crowds of each second: the same order (by second, then file order),

@@ -87,13 +87,14 @@ int Check(const std::optional<std::string>& file, Services& services, std::ostre
   std::string first, second;
   files.CloseAll();
   if (!files.OpenInput(urlIni)) {
-    out << urlIni << ": cannot be read: every post opens without the service's address\n";
+    const std::string why = files.LastError();
+    out << urlIni << ": cannot be read" << (why.empty() ? "" : " (" + why + ")") << ": " << check::kNoPostOpened << "\n";
     any = true;
   } else {
     const int read = files.ReadTwoFields(first, second);
     files.CloseAll();
     for (const auto& message : check::AddressPartsProblems(read, first, second)) {
-      out << urlIni << ": " << message << "\n";
+      out << urlIni << ": " << message << ": " << check::kNoPostOpened << "\n";
       any = true;
     }
   }

@@ -5,6 +5,7 @@
 #include "platform/Keyboard.h"
 #include "platform/NotifyArea.h"
 #include "platform/Shell.h"
+#include "platform/SleepGuard.h"
 #include "platform/TextFiles.h"
 #include "platform/Window.h"
 #include "platform/Worker.h"
@@ -21,6 +22,7 @@ struct Desktop {
   NotifyArea& notifyArea;
   Diagnostics& diagnostics;
   Worker& worker;
+  SleepGuard& sleepGuard;
 };
 
 }  // namespace postclock::platform

@@ -15,6 +15,9 @@ class NotifyArea {
   virtual bool Add(const NotifyIconData& data) = 0;
   // Refused (false) when no such icon is there.
   virtual bool Delete(const NotifyIconData& data) = 0;
+  // Changes the tip of the icon the record names to the record's; refused when no such icon is
+  // there.
+  virtual bool ModifyTip(const NotifyIconData& data) = 0;
   // Whether the icon of (hWnd, uID) is there.
   virtual bool Has(std::uint64_t hWnd, std::uint32_t uID) const = 0;
   // Shows a passing notification (a balloon) at the icon of (hWnd, uID); false when no such

@@ -4,7 +4,9 @@
 
 #include "app/Form1.h"
 #include "posting/History.h"
+#include "posting/OpenFailure.h"
 #include "posting/PostAddress.h"
+#include "posting/WhyNotOpened.h"
 #include "posting/Submission.h"
 #include "platform/Utf8.h"
 #include "shell/OpenDocument.h"
@@ -35,18 +37,22 @@ void Form1::Command1_Click() {
     return;
   }
 
-  const std::string address = posting::ComposePostAddress(URL1.Text(), Text2.Text(), Text1.Text(), URL2.Text());
-  if (!posting::SafeToOpen(address)) {
-    posting::LogUnsent(*this, posting::Outcome::NotSent, "the address cannot be opened safely", Text1.Text(),
-                       Text2.Text());
+  if (const auto why = posting::WhyNotOpened(URL1.Text(), Text2.Text(), Text1.Text(), URL2.Text())) {
+    posting::LogUnsent(*this, posting::Outcome::NotSent, *why, Text1.Text(), Text2.Text());
     return;
   }
+  const std::string address = posting::ComposePostAddress(URL1.Text(), Text2.Text(), Text1.Text(), URL2.Text());
   Posting.text = Text1.Text();
   Posting.link = Text2.Text();
   // Before the browser is asked, so that its window can be told from those already there.
   Posting.browserNames = desktop.shell.HandlerWindowNames(address);
   posting::BeginSubmission(*this);
-  OpenDocument(desktop.shell, desktop.window, address);
+  Posting.openRequest = OpenDocument(desktop.shell, desktop.window, address);
+  // No browser window can come for an address that was not handed over: no keys are waited for.
+  if (Posting.openRequest == 0) {
+    posting::OpenFailed(*this, desktop.shell.LastError());
+    return;
+  }
   Chiudi.SetEnabled(true);
 }
 

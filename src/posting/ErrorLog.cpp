@@ -4,6 +4,7 @@
 
 #include "app/DataPaths.h"
 #include "app/Form1.h"
+#include "posting/VisibleText.h"
 
 namespace postclock::posting {
 
@@ -63,9 +64,9 @@ LogFile ErrorLogOf(Form1& form) { return LogFile{kErrorLog, form.ErrorLogWaiting
 bool AppendToErrorLog(Form1& form, std::string_view text, std::string_view link) {
   std::string line;
   line.reserve(text.size() + 1 + link.size());
-  line += text;
+  AppendVisible(line, text);
   line += kLogSeparator;
-  line += link;
+  AppendVisible(line, link);
   return AppendLogLine(form, ErrorLogOf(form), std::move(line));
 }
 

@@ -40,7 +40,8 @@ bool FlushLog(Form1& form, const LogFile& log);
 // the diagnostics, so that none ends without a trace.
 void FinishLog(Form1& form, const LogFile& log);
 
-// Data/Errors.db: "text<TAB>link" a line, for each post that did not go out.
+// Data/Errors.db: "text<TAB>link" a line, for each post that did not go out; control characters
+// in either are written in their visible form (posting/VisibleText.h).
 LogFile ErrorLogOf(Form1& form);
 bool AppendToErrorLog(Form1& form, std::string_view text, std::string_view link);
 bool FlushErrorLog(Form1& form);

@@ -4,6 +4,7 @@
 
 #include "app/DataPaths.h"
 #include "app/Form1.h"
+#include "posting/VisibleText.h"
 #include "tray/TrayNotice.h"
 
 namespace postclock::posting {
@@ -32,26 +33,35 @@ std::string HistoryLine(std::string_view stamp, std::string_view outcome, std::s
   line += kLogSeparator;
   line += outcome;
   line += kLogSeparator;
-  line += text;
+  AppendVisible(line, text);
   line += kLogSeparator;
-  line += link;
+  AppendVisible(line, link);
   return line;
 }
 
 LogFile HistoryLogOf(Form1& form) { return LogFile{kHistoryLog, form.HistoryWaiting, form.Notes.waitingHistoryLines}; }
 
+std::string StampOf(Form1& form, std::int64_t epochSecond) {
+  return form.desktop.clock.LocalStamp(epochSecond).value_or("0000-00-00 00:00:00");
+}
+
+namespace {
+
+std::string StampNow(Form1& form) { return StampOf(form, form.desktop.clock.NowMs() / 1000); }
+
+}  // namespace
+
 void RecordHistory(Form1& form, std::string_view outcome, std::string_view text, std::string_view link) {
-  const std::int64_t now = form.desktop.clock.NowMs() / 1000;
-  const std::string stamp = form.desktop.clock.LocalStamp(now).value_or("0000-00-00 00:00:00");
-  form.Notes.lastOutcome = stamp + " " + std::string(outcome);
-  AppendLogLine(form, HistoryLogOf(form), HistoryLine(stamp, outcome, text, link));
+  AppendLogLine(form, HistoryLogOf(form), HistoryLine(StampNow(form), outcome, text, link));
 }
 
 void RecordOutcome(Form1& form, Outcome outcome, std::string_view reason, std::string_view text,
                    std::string_view link) {
-  const std::string said = OutcomeText(outcome, reason);
-  RecordHistory(form, said, text, link);
-  if (outcome != Outcome::Sent) TrayNotice(form, said, text);
+  const std::string outcomeText = OutcomeText(outcome, reason);
+  // Before the line goes out, so that the tooltip's refresh after the append shows it.
+  form.Notes.lastOutcome = StampNow(form) + " " + outcomeText;
+  RecordHistory(form, outcomeText, text, link);
+  if (outcome != Outcome::Sent) TrayNotice(form, outcomeText, text);
 }
 
 }  // namespace postclock::posting

@@ -42,16 +42,21 @@ std::string ComposePostAddress(std::string_view url1, std::string_view link, std
   return address;
 }
 
-std::optional<char32_t> FirstControlCharacter(std::string_view utf8) {
+std::optional<ControlAt> FirstControlAt(std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const auto b = static_cast<unsigned char>(utf8[i]);
-    if (b < 0x20 || b == 0x7F) return b;
+    if (b < 0x20 || b == 0x7F) return ControlAt{i, 1, b};
     // U+0080 to U+009F: C2 80 to C2 9F.
     if (b == 0xC2 && i + 1 < utf8.size()) {
       const auto next = static_cast<unsigned char>(utf8[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) return next;
+      if (next >= 0x80 && next <= 0x9F) return ControlAt{i, 2, next};
     }
   }
+  return std::nullopt;
+}
+
+std::optional<char32_t> FirstControlCharacter(std::string_view utf8) {
+  if (const auto at = FirstControlAt(utf8)) return at->character;
   return std::nullopt;
 }
 

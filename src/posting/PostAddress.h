@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,12 +18,17 @@ std::string PercentEncode(std::string_view utf8);
 std::string ComposePostAddress(std::string_view url1, std::string_view link, std::string_view text,
                                std::string_view url2);
 
-// The first control character (U+0000 to U+001F, U+007F to U+009F) in UTF-8 text, if any.
+// A control character (U+0000 to U+001F, U+007F to U+009F) in UTF-8 text: where it begins,
+// how many bytes it takes and which it is.
+struct ControlAt {
+  std::size_t offset;
+  std::size_t bytes;
+  char32_t character;
+};
+std::optional<ControlAt> FirstControlAt(std::string_view utf8);
+// The first control character in UTF-8 text, if any. Such a character has no place in a post
+// or an address: it reaches the service as something else than was meant, and a NUL cuts the
+// address short.
 std::optional<char32_t> FirstControlCharacter(std::string_view utf8);
-
-// Whether a composed address may go to the opener. A control character in it can only come from
-// the address parts (the text and the link are encoded), and it would reach the browser cut
-// short at a NUL, or as something else than the service's address: such a post is logged.
-inline bool SafeToOpen(std::string_view address) { return !FirstControlCharacter(address); }
 
 }  // namespace postclock::posting

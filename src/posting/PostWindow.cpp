@@ -13,7 +13,8 @@ std::string Lower(std::string s) {
   return s;
 }
 
-bool OfTheBrowser(const platform::FocusInfo& w, const std::vector<std::string>& browserNames) {
+bool OfTheBrowser(const platform::FocusInfo& w, const std::vector<std::string>& browserNames, platform::Shell& shell) {
+  if (w.pid != 0 && shell.IsOpenedProcess(w.pid)) return true;
   // A browser that cannot be told leaves every window in doubt: a terminal whose title
   // changed would take the keys.
   const std::string instance = Lower(w.instance), windowClass = Lower(w.windowClass);
@@ -27,7 +28,7 @@ bool CameForward(const platform::FocusEntry& e, const std::vector<std::string>& 
   const platform::FocusInfo& w = e.focus;
   if (w.window == 0 || w.window == ownWindow) return false;
   if (w.pid != 0 && shell.IsOwnProcess(w.pid)) return false;
-  if (!OfTheBrowser(w, browserNames)) return false;
+  if (!OfTheBrowser(w, browserNames, shell)) return false;
   return !e.existedAtMark || e.retitled;
 }
 
@@ -36,8 +37,11 @@ bool CameForward(const platform::FocusEntry& e, const std::vector<std::string>& 
 std::optional<std::uint64_t> PostWindow(const std::vector<platform::FocusEntry>& history,
                                         const std::vector<std::string>& browserNames, platform::Shell& shell,
                                         std::uint64_t ownWindow) {
+  // A browser already running gets the address from a copy of itself that the open started.
+  std::vector<std::string> names = browserNames;
+  for (std::string& name : shell.OpenedProgramNames()) names.push_back(std::move(name));
   for (const platform::FocusEntry& e : history)
-    if (CameForward(e, browserNames, shell, ownWindow)) return e.focus.window;
+    if (CameForward(e, names, shell, ownWindow)) return e.focus.window;
   return std::nullopt;
 }
 

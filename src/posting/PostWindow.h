@@ -15,8 +15,9 @@ namespace postclock::posting {
 // forward for the post: the first that
 //  - is a window, neither `ownWindow` nor of a process the shell counts as this program's own
 //    (the program itself, the editor it started);
-//  - belongs to the browser: its class is one of `browserNames`; when the browser cannot be
-//    told (no names), no window is the post's;
+//  - belongs to the browser: its process is one the open started, or its class is one of
+//    `browserNames` or of the programs the open was seen to start; when the browser cannot be
+//    told at all, no window is the post's;
 //  - shows something new: it was not there at the open, or its title has changed since (a
 //    new tab in a window that was there, in front or not).
 // Nullopt when no such window took the focus.

@@ -14,6 +14,8 @@ struct PostingState {
   std::string text, link;
   // The class names of the browser the address was handed to; empty when it cannot be told.
   std::vector<std::string> browserNames;
+  // The shell's number for the opening of the post's address; 0 when none is under way.
+  std::uint64_t openRequest = 0;
   // When the address was opened, and when the submit keys went.
   std::int64_t openedAtMs = 0, keysAtMs = 0;
   // The post's window and its page, as the sequence has seen them.

@@ -32,7 +32,8 @@ void ResumeScanner(Form1& form) {
 void GiveUp(Form1& form, std::string_view reason) {
   form.Chiudi.SetEnabled(false);
   form.desktop.keyboard.TakeFocusHistory();
-  posting::LogUnsent(form, posting::Outcome::NotSent, reason, form.Posting.text, form.Posting.link);
+  posting::LogUnsent(form, posting::Outcome::NotSent, WithSessionNote(form.Notes, std::string(reason)),
+                     form.Posting.text, form.Posting.link);
   ResumeScanner(form);
 }
 

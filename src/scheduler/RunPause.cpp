@@ -12,15 +12,21 @@ void Form1::Command2_Click() {
   Scan.Begin(desktop.clock.NowMs() / 1000);
   Timer1.SetEnabled(true);
   Kitt.SetEnabled(true);
-  if (starting) CheckSchedule();
+  if (starting) {
+    // A suspended computer misses every post due while it sleeps.
+    desktop.sleepGuard.Hold();
+    CheckSchedule();
+  }
 }
 
 void Form1::Command3_Click() {
+  const bool wasRunning = Kitt.Enabled();
   Label1.SetBackColour(kDarkRed);
   Label2.SetVisible(false);
   Timer1.SetEnabled(false);
   Kitt.SetEnabled(false);
   Scan.Halt(desktop.clock.NowMs() / 1000);
+  if (wasRunning) desktop.sleepGuard.Release();
 }
 
 void Form1::Kitt_Timer() {

@@ -13,6 +13,7 @@
 #include "posting/ErrorLog.h"
 #include "posting/History.h"
 #include "scheduler/ScanPass.h"
+#include "scheduler/ScheduleAccess.h"
 
 namespace postclock {
 
@@ -198,10 +199,13 @@ void Form1::Timer1_Timer() {
   if (scan.schedulePath.empty()) scan.schedulePath = DataPath(desktop.window, kScheduleFile);
   scheduler::BeginPass(scan, oldest);
   const PassRead read = ReadSchedule(scan, files);
+  // A file saved during the read is read again at the next tick; one that cannot be read is said.
+  if (read == PassRead::Unopened || read == PassRead::CutShort) scheduler::ScheduleNotRead(*this, files.LastError());
   if (read != PassRead::Whole) {
     SetPassAside(scan, read, carried, oldest);
     return;
   }
+  scheduler::ScheduleRead(*this);
 
   scan.hasStray = current.stray;
   scan.strayText.assign(current.stray ? shown : std::string_view());

@@ -2,8 +2,8 @@
 
 namespace postclock {
 
-void OpenDocument(platform::Shell& shell, const platform::Window& window, const std::string& target) {
-  shell.Open(window.NativeHandle(), target);
+std::uint64_t OpenDocument(platform::Shell& shell, const platform::Window& window, const std::string& target) {
+  return shell.Open(window.NativeHandle(), target);
 }
 
 bool StartProgram(platform::Shell& shell, const std::string& program, const std::string& argument) {

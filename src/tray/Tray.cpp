@@ -8,6 +8,8 @@ namespace postclock {
 void Form1::Command6_Click() {
   TrayIconAdd(desktop.notifyArea, TrayData, desktop.window.NativeHandle(), desktop.window.IconHandle(),
               build::kTipLine, kMouseMove);
+  // A note that keeps posts back shows in the icon's tip from the start.
+  RefreshStatusTip();
   GoToTray();
 }
 

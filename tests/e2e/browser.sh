@@ -70,8 +70,15 @@ trap browser_cleanup EXIT
 
 # The browser handler, chromium on this test's own profile recording its id, as the desktop's
 # default for web addresses; its desktop file names the class of its windows, as chromium's own
-# does. Then the service's compose page; its port is in `port`, its record in `server_log`.
+# does. With "wrapped", the desktop file runs the script through env with a variable of its own
+# and names no class, as custom launchers do. Then the service's compose page; its port is in
+# `port`, its record in `server_log`.
 browser_setup() {
+  local exec_line="$E2E_TMP/bin/browser %u" wm_class="StartupWMClass=chromium"
+  if [ "${1:-}" = wrapped ]; then
+    exec_line="env POSTCLOCK_TEST_WRAPPER=1 $E2E_TMP/bin/browser %u"
+    wm_class=""
+  fi
   mkdir -p "$profile" "$E2E_TMP/bin" "$XDG_DATA_HOME/applications"
   cat >"$E2E_TMP/bin/browser" <<EOT
 #!/bin/sh
@@ -85,8 +92,8 @@ EOT
 [Desktop Entry]
 Type=Application
 Name=Test browser
-Exec=$E2E_TMP/bin/browser %u
-StartupWMClass=chromium
+Exec=$exec_line
+$wm_class
 MimeType=x-scheme-handler/http;x-scheme-handler/https;
 EOT
   cat >"$XDG_CONFIG_HOME/mimeapps.list" <<EOT

@@ -76,8 +76,8 @@ e2e_wait_for 3 eval '[ "$(xdotool getactivewindow 2>/dev/null)" = "$editor_windo
   e2e_fail "the editor did not take the focus; $(xdotool getactivewindow getwindowname 2>/dev/null) has it"
 e2e_log "the editor has the focus, $(($(now_ms) - opened_at)) ms after the open"
 
-# Past the submit keys (5 s) and Ctrl+W (10 s).
-e2e_wait_for 20 eval '[ "$(now_ms)" -gt $((opened_at + 11500)) ]'
+# Past the whole wait for the post's page (30 s), after which it is logged.
+e2e_wait_for 40 eval '[ "$(now_ms)" -gt $((opened_at + 31500)) ]'
 [ "$(xdotool getactivewindow 2>/dev/null)" = "$editor_window" ] || e2e_fail "the editor lost the focus meanwhile"
 keys=$(grep -A2 '^KeyPress' "$editor_dir/xev.log" | grep -oE 'keysym 0x[0-9a-f]+, [A-Za-z_]+' || true)
 [ -z "$keys" ] || e2e_fail "the editor received keys:$(printf '\n%s' "$keys")"

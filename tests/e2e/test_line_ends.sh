@@ -30,14 +30,15 @@ at() { date -d "@$((base + $1))" +%T; }
 {
   printf '\xEF\xBB\xBF'
   printf '%s --- First post --- http://example.test/1\n' "$(at 1)"
-  printf '%s --- Second post --- http://example.test/2\n' "$(at 2)"
-  printf '%s --- Third post --- http://example.test/3\n' "$(at 3)"
+  printf '%s --- Second post --- http://example.test/2\n' "$(at 33)"
+  printf '%s --- Third post --- http://example.test/3\n' "$(at 66)"
 } >"$app/Data/Scheduled.db.new"
 mv "$app/Data/Scheduled.db.new" "$app/Data/Scheduled.db"
 
-# The first goes out at its second; each later one once the one before it is done (about 11 s).
+# No browser window comes for the recorder, so each post holds the scheduler for the 30 s its
+# page is waited for: the posts stand far enough apart for each to go out at its own second.
 count() { tr -cd '\0' <"$opened" | wc -c; }
-e2e_wait_for 50 eval '[ "$(count)" -ge 3 ]' || e2e_fail "$(count) of 3 posts opened: $(tr '\0' '\n' <"$opened")"
+e2e_wait_for 100 eval '[ "$(count)" -ge 3 ]' || e2e_fail "$(count) of 3 posts opened: $(tr '\0' '\n' <"$opened")"
 sleep 2
 [ "$(count)" -eq 3 ] || e2e_fail "$(count) addresses opened, expected 3: $(tr '\0' '\n' <"$opened")"
 

@@ -4,7 +4,8 @@
 # handler that records each address it is given:
 #  (a) "| |" then ">" clicked right after a post opened: it is not opened a second time;
 #  (b) A due at T, B at T+2; a pause at T+3, during A's submission, and a start at T+11: B is
-#      opened after the start, once;
+#      opened once, after the start and the end of A's sequence (no browser window comes for the
+#      recorder, so each post holds the scheduler for the 30 s its page is waited for);
 #  (c) with a folder in the place of Errors.db, an over-long post waits, the program says so on
 #      standard error, and the line is in the file once the folder is gone.
 # Usage: test_once_and_log.sh PATH_TO_postclock
@@ -46,9 +47,9 @@ base=$(($(date +%s) + 2))
 at() { date -d "@$((base + $1))" +%T; }
 {
   printf '%s --- Once --- l\r\n' "$(at 2)"
-  printf '%s --- A --- l\r\n' "$(at 20)"
-  printf '%s --- B --- l\r\n' "$(at 22)"
-  printf '%s --- %s --- l\r\n' "$(at 40)" "$long"
+  printf '%s --- A --- l\r\n' "$(at 35)"
+  printf '%s --- B --- l\r\n' "$(at 37)"
+  printf '%s --- %s --- l\r\n' "$(at 80)" "$long"
 } >"$app/Data/Scheduled.db.new"
 mv "$app/Data/Scheduled.db.new" "$app/Data/Scheduled.db"
 
@@ -59,25 +60,25 @@ start
 e2e_log "paused and started again right after 'Once' opened"
 
 # (b)
-wait_opened A 30
+wait_opened A 45
 a_opened=$(date +%s)
-e2e_wait_for 10 eval '[ "$(date +%s)" -ge $((base + 23)) ]'
+e2e_wait_for 10 eval '[ "$(date +%s)" -ge $((base + 38)) ]'
 pause
-[ "$(date +%s)" -le $((base + 24)) ] || e2e_fail "the pause came too late to test"
-e2e_wait_for 15 eval '[ "$(date +%s)" -ge $((base + 31)) ]'
+[ "$(date +%s)" -le $((base + 39)) ] || e2e_fail "the pause came too late to test"
+e2e_wait_for 15 eval '[ "$(date +%s)" -ge $((base + 46)) ]'
 [ "$(times_opened B)" -eq 0 ] || e2e_fail "B was opened while paused"
 start
-wait_opened B 5
+wait_opened B 30
 e2e_log "B opened after the start, $(($(date +%s) - a_opened)) s after A"
 
-# (c) The over-long post falls due at base+40, during B's submission, and is logged at the
+# (c) The over-long post falls due at base+80, during B's submission, and is logged at the
 # first tick after it.
-e2e_wait_for 30 eval '[ "$(date +%s)" -ge $((base + 46)) ]'
+e2e_wait_for 60 eval '[ "$(date +%s)" -ge $((base + 85)) ]'
 [ -d "$app/Data/Errors.db" ] || e2e_fail "Errors.db is no longer a folder"
 grep -q "cannot write to $app/Data/Errors.db: Is a directory" "$E2E_APP_LOG" ||
   e2e_fail "nothing said about Errors.db on standard error"
 rmdir "$app/Data/Errors.db"
-e2e_wait_for 5 grep -q "^$long	l"$'\r'"\$" "$app/Data/Errors.db" 2>/dev/null ||
+e2e_wait_for 40 grep -q "^$long	l"$'\r'"\$" "$app/Data/Errors.db" 2>/dev/null ||
   e2e_fail "the over-long post was not written once the folder was gone: $(cat "$app/Data/Errors.db" 2>&1)"
 
 sleep 2

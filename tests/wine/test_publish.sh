@@ -2,7 +2,8 @@
 # postclock.exe under Wine publishes a scheduled post: started with a click on ">", it hands the
 # post's address, exactly as composed and encoded, to the browser registered for https (a recorder here,
 # which shows a key-logging window as a browser shows its page); five seconds
-# later the submit keys reach that window, and Ctrl+W five seconds after them. A 141-character
+# later the submit keys reach that window, and once Enter has retitled it as a submitted page
+# shows its result, Ctrl+W five seconds after them; History.db says it was sent. A 141-character
 # post due after it lands in Errors.db as one line ended by CR LF.
 # Usage: test_publish.sh PATH_TO_postclock.exe HELPERS_FOLDER
 source "$(dirname "$0")/lib.sh"
@@ -48,9 +49,12 @@ submitted() {
   grep -E '^(down (09|0D|57)|char 007E)' "$keylog" | tr '\n' '|'
 }
 want='down 09|down 0D|char 007E|down 57 ctrl|'
-e2e_wait_for 20 eval '[ "$(submitted)" = "$want" ]' ||
+e2e_wait_for 30 eval '[ "$(submitted)" = "$want" ]' ||
   e2e_fail "the key window got '$(submitted)', expected '$want'; log: $(tr '\n' ' ' <"$keylog")"
 e2e_log "the submit keys and Ctrl+W reached the window that came forward"
+history="$app/Data/History.db"
+e2e_wait_for 10 grep -aqF $'\tsent\t'"$text"$'\t'"$link" "$history" ||
+  e2e_fail "History.db does not say the post was sent: $(cat "$history" 2>&1)"
 
 errors="$app/Data/Errors.db"
 e2e_wait_for 40 test -s "$errors" || e2e_fail "the 141-character post did not reach Errors.db"

@@ -69,6 +69,14 @@ bool QtNotifyArea::Delete(const platform::NotifyIconData& data) {
   return true;
 }
 
+bool QtNotifyArea::ModifyTip(const platform::NotifyIconData& data) {
+  const auto it = icons_.find({data.hWnd, data.uID});
+  if (it == icons_.end()) return false;
+  it->second.data.szTip = data.szTip;
+  it->second.icon->setToolTip(TipOf(data));
+  return true;
+}
+
 bool QtNotifyArea::Notify(std::uint64_t hWnd, std::uint32_t uID, const std::string& title,
                           const std::string& text) {
   const auto it = icons_.find({hWnd, uID});

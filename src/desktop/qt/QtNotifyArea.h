@@ -30,6 +30,7 @@ class QtNotifyArea : public QObject, public platform::NotifyArea {
 
   bool Add(const platform::NotifyIconData& data) override;
   bool Delete(const platform::NotifyIconData& data) override;
+  bool ModifyTip(const platform::NotifyIconData& data) override;
   bool Has(std::uint64_t hWnd, std::uint32_t uID) const override;
   bool Notify(std::uint64_t hWnd, std::uint32_t uID, const std::string& title, const std::string& text) override;
 

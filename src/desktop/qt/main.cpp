@@ -7,6 +7,7 @@
 #include "app/DataPaths.h"
 #include "app/Form1.h"
 #include "cli/CommandLine.h"
+#include "desktop/qt/DBusSleepGuard.h"
 #include "desktop/qt/EndSignals.h"
 #include "desktop/qt/QtNotifyArea.h"
 #include "desktop/qt/QtWindow.h"
@@ -19,6 +20,7 @@
 #include "platform/posix/PosixTextFiles.h"
 #include "platform/posix/ProgramFolder.h"
 #include "platform/posix/StderrDiagnostics.h"
+#include "platform/posix/WaylandSession.h"
 #include "platform/x11/XdoKeyboard.h"
 
 using namespace postclock;
@@ -46,6 +48,9 @@ int main(int argc, char** argv) {
   // repaint also brings back an event that wakes Qt's X reader thread; over the socket the
   // pixels cost less than that wake-up.
   qputenv("QT_XCB_NO_MITSHM", "1");
+  // Keys and the focus are X11's: in a Wayland session the window runs under Xwayland, never as
+  // a Wayland client, whatever platform plugins are installed.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   // Also sets the C locale from the environment, which the clock's time format comes from.
   QApplication app(argc, argv);
 
@@ -67,6 +72,7 @@ int main(int argc, char** argv) {
   posix::StderrDiagnostics diagnostics;
   // The window's icon: drawn once, and the one the tray record names (IconHandle).
   qt::QtNotifyArea notifyArea(window.windowIcon());
+  qt::DBusSleepGuard sleepGuard(diagnostics);
   // The worker's results come back through the event loop; one posted as the program ends is
   // dropped with its context.
   QObject workDone;
@@ -74,7 +80,7 @@ int main(int argc, char** argv) {
                                 [&workDone](std::function<void()> done) {
                                   QMetaObject::invokeMethod(&workDone, std::move(done), Qt::QueuedConnection);
                                 });
-  platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea, diagnostics, worker};
+  platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea, diagnostics, worker, sleepGuard};
 
   // The desktop's word on its locker, for the keys to wait on; the grab test does not wait for it.
   qt::ScreenSaverWatch screenSaver([&keyboard](bool active) { keyboard.busSaysLocked = active; });
@@ -86,6 +92,13 @@ int main(int argc, char** argv) {
   }
 
   Form1 form(desktop);
+  form.Notes.waylandSession = posix::IsWaylandSession();
+  // An opener that failed after it started is heard of as soon as it ends.
+  std::unique_ptr<QSocketNotifier> openerEvents;
+  if (const int fd = shell.FailureDescriptor(); fd >= 0) {
+    openerEvents = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(openerEvents.get(), &QSocketNotifier::activated, [&form] { form.OpenerEnded(); });
+  }
   notifyArea.SendMessagesTo(form, window);
   window.Attach(form);
   form.Form_Load();

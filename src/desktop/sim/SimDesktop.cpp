@@ -44,7 +44,7 @@ std::optional<std::string> SimDesktop::LocalStamp(std::int64_t epochSecond) cons
 
 SimDesktop::SimDesktop(platform::TextFiles& files, std::string applicationFolder, std::int64_t startEpochMs)
     : timeText(UtcTimeText),
-      desktop_{*this, *this, files, *this, *this, *this, *this, *this},
+      desktop_{*this, *this, files, *this, *this, *this, *this, *this, *this},
       folder_(std::move(applicationFolder)),
       nowUs_(startEpochMs * 1000) {}
 
@@ -165,9 +165,15 @@ bool SimDesktop::UserResize(Twips width, Twips height) {
   return true;
 }
 
-bool SimDesktop::Open(std::uint64_t owner, const std::string& target) {
+std::uint64_t SimDesktop::Open(std::uint64_t owner, const std::string& target) {
+  if (openError) return 0;
   opened.push_back({NowMs(), owner, target});
-  return true;
+  return opened.size();
+}
+
+void SimDesktop::FailOpen(std::uint64_t request, std::string reason) {
+  openFailures_.push_back({request, std::move(reason)});
+  if (form_) form_->OpenerEnded();
 }
 
 bool SimDesktop::Start(const std::string& program, const std::string& argument) {
@@ -264,15 +270,41 @@ void SimDesktop::Run(std::function<void(platform::TextFiles& files)> work, std::
   platform::InlineWorker(desktop_.files).Run(std::move(work), std::move(done));
 }
 
+namespace {
+
+std::u32string TipText(const platform::NotifyIconData& data) {
+  const std::u32string_view tip(data.szTip.data(), data.szTip.size());
+  return std::u32string(tip.substr(0, tip.find(U'\0')));
+}
+
+}  // namespace
+
 bool SimDesktop::Add(const platform::NotifyIconData& data) {
   addCalls.push_back(data);
-  if (!hasNotifyArea) return false;
-  return icons.insert({data.hWnd, data.uID}).second;
+  if (!hasNotifyArea || !icons.insert({data.hWnd, data.uID}).second) return false;
+  tips[{data.hWnd, data.uID}] = TipText(data);
+  return true;
+}
+
+bool SimDesktop::ModifyTip(const platform::NotifyIconData& data) {
+  if (!Has(data.hWnd, data.uID)) return false;
+  tips[{data.hWnd, data.uID}] = TipText(data);
+  return true;
 }
 
 bool SimDesktop::Delete(const platform::NotifyIconData& data) {
   deleteCalls.push_back(data);
   return icons.erase({data.hWnd, data.uID}) > 0;
+}
+
+void SimDesktop::Hold() {
+  sleepHeld = true;
+  sleepCalls.push_back({NowMs(), true});
+}
+
+void SimDesktop::Release() {
+  sleepHeld = false;
+  sleepCalls.push_back({NowMs(), false});
 }
 
 }  // namespace postclock::sim

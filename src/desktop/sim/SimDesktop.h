@@ -26,7 +26,8 @@ class SimDesktop : public platform::Window,
                    public platform::Keyboard,
                    public platform::NotifyArea,
                    public platform::Diagnostics,
-                   public platform::Worker {
+                   public platform::Worker,
+                   public platform::SleepGuard {
  public:
   // The fastest a timer ticks on this desktop, as on the real ones: 64 times a second.
   static constexpr std::int64_t kMinTimerPeriodUs = platform::TickBeat::kMinPeriodUs;
@@ -85,7 +86,15 @@ class SimDesktop : public platform::Window,
   std::optional<std::string> LocalStamp(std::int64_t epochSecond) const override;
 
   // Shell: records every request. A program starts when it is an executable file.
-  bool Open(std::uint64_t owner, const std::string& target) override;
+  // Each address is a new request, numbered from 1 as `opened` lists them; while `openError`
+  // holds a reason, none can be made.
+  std::uint64_t Open(std::uint64_t owner, const std::string& target) override;
+  std::string LastError() const override { return openError.value_or(""); }
+  std::optional<std::string> openError;
+  // The opener of request `request` ends in failure now: the form hears of it at once, as the
+  // real desktops tell it.
+  void FailOpen(std::uint64_t request, std::string reason);
+  std::vector<OpenFailure> TakeOpenFailures() override { return std::exchange(openFailures_, {}); }
   bool Start(const std::string& program, const std::string& argument) override;
   struct Opened {
     std::int64_t atMs;
@@ -111,6 +120,12 @@ class SimDesktop : public platform::Window,
   // processes running under one of them.
   bool IsOwnProcess(std::int64_t pid) override;
   std::set<std::int64_t> ownProcessChildren;
+  // What the last open started: the processes (a browser it started, under a wrapper) and the
+  // names of the programs given the address (a copy of a running browser handing it over).
+  bool IsOpenedProcess(std::int64_t pid) override { return openedPids.count(pid) > 0; }
+  std::vector<std::string> OpenedProgramNames() override { return openedNames; }
+  std::set<std::int64_t> openedPids;
+  std::vector<std::string> openedNames;
   static constexpr std::int64_t kOwnPid = 4100;
 
   // Keyboard: records what was sent. The focus is whatever the test sets; the desktop notices
@@ -143,6 +158,9 @@ class SimDesktop : public platform::Window,
   // Notification area: one icon per (hWnd, uID); none at all when `hasNotifyArea` is false.
   bool Add(const platform::NotifyIconData& data) override;
   bool Delete(const platform::NotifyIconData& data) override;
+  // Records each tip an icon has had, by (hWnd, uID).
+  bool ModifyTip(const platform::NotifyIconData& data) override;
+  std::map<std::pair<std::uint64_t, std::uint32_t>, std::u32string> tips;
   bool Has(std::uint64_t hWnd, std::uint32_t uID) const override { return icons.count({hWnd, uID}) > 0; }
   bool hasNotifyArea = true;
   std::set<std::pair<std::uint64_t, std::uint32_t>> icons;
@@ -162,6 +180,18 @@ class SimDesktop : public platform::Window,
   void Run(std::function<void(platform::TextFiles& files)> work, std::function<void()> done) override;
   platform::Worker* worker = nullptr;
 
+  // Sleep guard: every request and release as the program makes them, also those that change
+  // nothing, and whether one is held.
+  void Hold() override;
+  void Release() override;
+  struct SleepCall {
+    std::int64_t atMs;
+    bool hold;
+    bool operator==(const SleepCall&) const = default;
+  };
+  std::vector<SleepCall> sleepCalls;
+  bool sleepHeld = false;
+
   float twipsPerPixel = 15;
   // What a maximised window fills; restoring it brings back its normal size.
   Twips screenWidth = 1280 * 15, screenHeight = 800 * 15;
@@ -178,6 +208,7 @@ class SimDesktop : public platform::Window,
   void Schedule(Timer& timer);
   void NoteFocus();
   std::int64_t nextPid_ = 5000;
+  std::vector<OpenFailure> openFailures_;
   // The history since MarkFocus; nullopt when there is none.
   std::optional<std::vector<platform::FocusEntry>> history_;
   std::map<std::uint64_t, std::string> titlesAtMark_;

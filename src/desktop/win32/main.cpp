@@ -21,6 +21,7 @@
 #include "platform/win32/Win32Keyboard.h"
 #include "platform/win32/Win32NotifyArea.h"
 #include "platform/win32/Win32Shell.h"
+#include "platform/win32/Win32SleepGuard.h"
 #include "platform/win32/Win32TextFiles.h"
 
 using namespace postclock;
@@ -91,9 +92,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   win32::Win32Keyboard keyboard;
   win32::Win32NotifyArea notifyArea;
   win32::Win32Diagnostics diagnostics;
+  win32::Win32SleepGuard sleepGuard;
   // The schedule check after a save runs within the tick here.
   platform::InlineWorker worker(files);
-  platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea, diagnostics, worker};
+  platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea, diagnostics, worker, sleepGuard};
 
   Form1 form(desktop);
   window.Attach(form);

@@ -119,20 +119,6 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// A program's own name and, when it is a symbolic link (x-www-browser through alternatives),
-// that of the file it leads to; lower case, each once.
-void AddProgramNames(const XdgEnvironment& env, const std::string& program, std::vector<std::string>& names) {
-  auto add = [&](const std::string& path) {
-    std::string name = Lower(path.substr(path.find_last_of('/') + 1));
-    if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-  };
-  add(program);
-  if (const auto located = LocateProgram(env, program)) {
-    std::error_code ec;
-    const auto target = std::filesystem::canonical(*located, ec);
-    if (!ec) add(target.string());
-  }
-}
 
 // Every mimeapps.list, most important first.
 std::vector<std::string> MimeAppsLists(const XdgEnvironment& env) {
@@ -196,6 +182,196 @@ std::optional<std::vector<std::string>> SplitExec(const std::string& exec) {
   return args;
 }
 
+std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+void AddName(const std::string& name, std::vector<std::string>& names) {
+  const std::string lower = Lower(name);
+  if (!lower.empty() && std::find(names.begin(), names.end(), lower) == names.end()) names.push_back(lower);
+}
+
+bool IsShell(const std::string& name) {
+  static const std::set<std::string> kShells{"sh", "dash", "bash", "zsh", "ksh"};
+  return kShells.count(Lower(name)) > 0;
+}
+
+// A shell assignment standing before a command: NAME=value.
+bool IsAssignment(const std::string& word) {
+  const auto eq = word.find('=');
+  if (eq == std::string::npos || eq == 0) return false;
+  if (std::isdigit(static_cast<unsigned char>(word[0]))) return false;
+  return std::all_of(word.begin(), word.begin() + static_cast<std::ptrdiff_t>(eq),
+                     [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+}
+
+// A shell line split into words: quotes and backslashes resolved, `$` left as written. Enough
+// for the one command of an exec line; nothing when the quoting is unbalanced.
+std::optional<std::vector<std::string>> ShellWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == ' ' || c == '\t') {
+      if (inWord) words.push_back(std::move(word));
+      word.clear();
+      inWord = false;
+      continue;
+    }
+    if (c == '#' && !inWord) break;
+    if (c == ';' || c == '&' || c == '|') break;  // the rest is another command
+    inWord = true;
+    if (c == '\\' && i + 1 < line.size()) {
+      word += line[++i];
+    } else if (c == '\'') {
+      const auto end = line.find('\'', i + 1);
+      if (end == std::string::npos) return std::nullopt;
+      word += line.substr(i + 1, end - i - 1);
+      i = end;
+    } else if (c == '"') {
+      for (++i;; ++i) {
+        if (i == line.size()) return std::nullopt;
+        if (line[i] == '"') break;
+        if (line[i] == '\\' && i + 1 < line.size() && std::string_view("\"`$\\").find(line[i + 1]) != std::string_view::npos)
+          ++i;
+        word += line[i];
+      }
+    } else {
+      word += c;
+    }
+  }
+  if (inWord) words.push_back(std::move(word));
+  return words;
+}
+
+// The command of a shell script's last `exec` line, its assignments and exec's options left
+// out: what the script turns into. Nothing when `path` is no shell script or has no such line.
+std::optional<std::vector<std::string>> ScriptExec(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  if (!std::getline(in, line) || line.rfind("#!", 0) != 0) return std::nullopt;
+  const std::optional<std::vector<std::string>> interpreter = SplitExec(line.substr(2));
+  if (!interpreter || interpreter->empty()) return std::nullopt;
+  std::string shell = BaseName(interpreter->front());
+  if (shell == "env" && interpreter->size() > 1) shell = BaseName((*interpreter)[1]);
+  if (!IsShell(shell)) return std::nullopt;
+  std::optional<std::vector<std::string>> last;
+  for (int n = 0; n < 10000 && std::getline(in, line); ++n) {
+    const std::optional<std::vector<std::string>> words = ShellWords(line);
+    if (!words || words->empty() || words->front() != "exec") continue;
+    std::vector<std::string> command;
+    std::size_t i = 1;
+    for (; i < words->size(); ++i) {
+      const std::string& w = (*words)[i];
+      if (w == "-a") ++i;  // the name it gives the program
+      else if (w == "--") { ++i; break; }
+      else if (w.empty() || w.front() != '-') break;
+    }
+    for (; i < words->size() && IsAssignment((*words)[i]); ++i) {
+    }
+    command.assign(words->begin() + static_cast<std::ptrdiff_t>(std::min(i, words->size())), words->end());
+    if (!command.empty()) last = std::move(command);
+  }
+  return last;
+}
+
+// The command `env` runs: its options and assignments left out; -S's string is split.
+std::vector<std::string> AfterEnv(std::vector<std::string> args) {
+  std::size_t i = 0;
+  while (i < args.size()) {
+    const std::string& a = args[i];
+    if (a == "--") { ++i; break; }
+    if (a == "-u" || a == "-C" || a == "--unset" || a == "--chdir") { i += 2; continue; }
+    if (a == "-S" || a.rfind("--split-string=", 0) == 0 || (a.rfind("-S", 0) == 0 && a.size() > 2)) {
+      const std::string text = a == "-S" ? (i + 1 < args.size() ? args[i + 1] : "")
+                                         : a.substr(a.front() == '-' && a[1] == '-' ? a.find('=') + 1 : 2);
+      std::vector<std::string> split = SplitExec(text).value_or(std::vector<std::string>{});
+      split.insert(split.end(), args.begin() + static_cast<std::ptrdiff_t>(std::min(i + (a == "-S" ? 2 : 1), args.size())),
+                   args.end());
+      return AfterEnv(std::move(split));
+    }
+    if (!a.empty() && a.front() == '-') { ++i; continue; }
+    if (IsAssignment(a)) { ++i; continue; }
+    break;
+  }
+  return {args.begin() + static_cast<std::ptrdiff_t>(std::min(i, args.size())), args.end()};
+}
+
+// `flatpak run [OPTIONS] APP-ID`: the application id ("org.mozilla.firefox"), its last part
+// ("firefox"), and the program --command names, which is what the windows are called after.
+void AddFlatpakNames(const std::vector<std::string>& args, std::vector<std::string>& names) {
+  static const std::set<std::string> kValued{"--arch", "--branch", "--command", "--runtime", "--runtime-version",
+                                             "--cwd", "--commit", "--runtime-commit", "--app-path", "--usr-path",
+                                             "--instance-id-fd", "--parent-pid"};
+  auto run = std::find(args.begin(), args.end(), "run");
+  if (run == args.end()) return;
+  std::string command;
+  for (auto it = run + 1; it != args.end(); ++it) {
+    const std::string& a = *it;
+    if (a.rfind("--command=", 0) == 0) command = a.substr(10);
+    if (a == "--command" && it + 1 != args.end()) command = *(it + 1);
+    if (kValued.count(a)) { if (++it == args.end()) break; continue; }
+    if (!a.empty() && a.front() == '-') continue;
+    const auto dot = a.find_last_of('.');
+    AddName(a, names);
+    if (dot != std::string::npos) AddName(a.substr(dot + 1), names);
+    break;
+  }
+  if (!command.empty()) AddName(BaseName(command), names);
+}
+
+// The names the windows of the program `argv` starts may carry: its own file name and, through
+// symbolic links, that of the file it leads to; for env, firejail, flatpak and snap, those of
+// what they run; for a shell script, those of what its last exec line runs.
+void AddLaunchedNames(const XdgEnvironment& env, const std::vector<std::string>& argv, std::vector<std::string>& names,
+                      int depth) {
+  if (argv.empty() || argv.front().empty() || depth > 8) return;
+  const std::string& program = argv.front();
+  const std::vector<std::string> rest(argv.begin() + 1, argv.end());
+  const std::string name = Lower(BaseName(program));
+  if (name == "env") return AddLaunchedNames(env, AfterEnv(rest), names, depth + 1);
+  if (name == "firejail") {
+    auto it = std::find_if(rest.begin(), rest.end(), [](const std::string& a) { return a.empty() || a.front() != '-'; });
+    return AddLaunchedNames(env, {it, rest.end()}, names, depth + 1);
+  }
+  if (name == "flatpak") return AddFlatpakNames(rest, names);
+  if (name == "snap") {
+    // `snap run [OPTIONS] NAME[.COMMAND]`: the snap's name.
+    auto run = std::find(rest.begin(), rest.end(), "run");
+    if (run == rest.end()) return;
+    auto it = std::find_if(run + 1, rest.end(), [](const std::string& a) { return a.empty() || a.front() != '-'; });
+    if (it != rest.end()) AddName(it->substr(0, it->find('.')), names);
+    return;
+  }
+  if (IsShell(name)) {
+    // `sh -c 'COMMAND'` or `sh SCRIPT`.
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+      if (rest[i] == "-c" && i + 1 < rest.size()) {
+        if (const auto words = ShellWords(rest[i + 1])) {
+          std::vector<std::string> command = *words;
+          if (!command.empty() && command.front() == "exec") command.erase(command.begin());
+          AddLaunchedNames(env, command, names, depth + 1);
+        }
+        return;
+      }
+      if (rest[i].empty() || rest[i].front() != '-') return AddLaunchedNames(env, {rest.begin() + static_cast<std::ptrdiff_t>(i), rest.end()}, names, depth + 1);
+    }
+    return;
+  }
+  // A program whose path holds a variable ("$HERE/chrome") is known by its file name alone.
+  if (program.find('$') != std::string::npos) {
+    if (name.find('$') == std::string::npos) AddName(name, names);
+    return;
+  }
+  AddName(name, names);
+  const std::optional<std::string> located = LocateProgram(env, program);
+  if (!located) return;
+  std::error_code ec;
+  const std::string target = std::filesystem::canonical(*located, ec).string();
+  // A link into a launcher (/snap/bin/NAME to snap) is known by the link's name.
+  if (!ec && !IsLauncherName(Lower(BaseName(target)))) AddName(BaseName(target), names);
+  if (const auto next = ScriptExec(ec ? *located : target)) AddLaunchedNames(env, *next, names, depth + 1);
+}
+
 }  // namespace
 
 XdgEnvironment XdgEnvironment::FromProcess() {
@@ -214,6 +390,12 @@ XdgEnvironment XdgEnvironment::FromProcess() {
   env.path = Split(Env("PATH"), ':');
   env.browser = Env("BROWSER");
   return env;
+}
+
+bool IsLauncherName(const std::string& name) {
+  static const std::set<std::string> kLaunchers{"env",  "flatpak", "bwrap", "snap", "snap-confine", "firejail",
+                                                "sh",   "dash",    "bash",  "zsh",  "ksh"};
+  return kLaunchers.count(name) > 0;
 }
 
 std::vector<std::string> DefaultApplications(const XdgEnvironment& env, const std::string& mimeType) {
@@ -325,8 +507,11 @@ std::optional<std::vector<std::string>> DesktopEntry::CommandFor(const std::stri
 std::vector<std::string> DesktopEntry::WindowNames(const XdgEnvironment& env) const {
   std::vector<std::string> names;
   if (!startupWMClass.empty()) names.push_back(Lower(startupWMClass));
-  const std::optional<std::vector<std::string>> argv = SplitExec(exec);
-  if (argv && !argv->empty()) AddProgramNames(env, argv->front(), names);
+  if (std::optional<std::vector<std::string>> argv = SplitExec(exec)) {
+    // The field codes stand for what is opened, never for a program.
+    std::erase_if(*argv, [](const std::string& a) { return a.size() == 2 && a[0] == '%'; });
+    AddLaunchedNames(env, *argv, names, 0);
+  }
   return names;
 }
 
@@ -345,7 +530,7 @@ std::vector<std::string> BrowserWindowNames(const XdgEnvironment& env, const std
     const std::optional<std::vector<std::string>> argv = SplitExec(command);
     if (!argv || argv->empty() || !LocateProgram(env, argv->front())) continue;
     std::vector<std::string> names;
-    AddProgramNames(env, argv->front(), names);
+    AddLaunchedNames(env, {argv->front()}, names, 0);
     return names;
   }
   return {};

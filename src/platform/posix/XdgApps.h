@@ -21,6 +21,10 @@ struct XdgEnvironment {
   static XdgEnvironment FromProcess();
 };
 
+// Whether a program of this file name (lower case) only runs the program named on its command
+// line (env, flatpak, snap, firejail, ...) or is a shell: its name says nothing of the windows.
+bool IsLauncherName(const std::string& name);
+
 // The desktop file ids that handle `mimeType`, best first: the defaults named in the
 // mimeapps.list files (in their order of precedence, then the older defaults.list), then the
 // added associations, then whatever the desktop files claim (mimeinfo.cache). Ids may name
@@ -40,7 +44,8 @@ struct DesktopEntry {
   // resolved; the file is appended when the line names none. Nothing when the line is malformed.
   std::optional<std::vector<std::string>> CommandFor(const std::string& file) const;
   // The names its windows may carry as their class, lower case: StartupWMClass, the program's
-  // file name, and the name of the file it leads to through symbolic links.
+  // file name and that of the file it leads to through symbolic links; through env, firejail,
+  // flatpak run, snap run and shell scripts (their last exec line), those of what they run.
   std::vector<std::string> WindowNames(const XdgEnvironment& env) const;
 };
 

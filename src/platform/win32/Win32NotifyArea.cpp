@@ -63,6 +63,13 @@ bool Win32NotifyArea::Delete(const platform::NotifyIconData& data) {
   return ok;
 }
 
+bool Win32NotifyArea::ModifyTip(const platform::NotifyIconData& data) {
+  if (!icons_.count({data.hWnd, data.uID})) return false;
+  NOTIFYICONDATAW n = ToWide(data);
+  n.uFlags = NIF_TIP;
+  return Shell_NotifyIconW(NIM_MODIFY, &n);
+}
+
 bool Win32NotifyArea::Notify(std::uint64_t hWnd, std::uint32_t uID, const std::string& title,
                              const std::string& text) {
   if (!Has(hWnd, uID)) return false;

@@ -21,6 +21,7 @@ class Win32NotifyArea : public platform::NotifyArea {
 
   bool Add(const platform::NotifyIconData& data) override;
   bool Delete(const platform::NotifyIconData& data) override;
+  bool ModifyTip(const platform::NotifyIconData& data) override;
   bool Has(std::uint64_t hWnd, std::uint32_t uID) const override { return icons_.count({hWnd, uID}) > 0; }
   // A balloon through NIF_INFO on the icon.
   bool Notify(std::uint64_t hWnd, std::uint32_t uID, const std::string& title, const std::string& text) override;

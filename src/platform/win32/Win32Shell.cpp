@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 
+#include "platform/UriScheme.h"
 #include "platform/win32/CommandLine.h"
 #include "platform/win32/Wide.h"
 
@@ -34,11 +36,51 @@ bool Win32Shell::StartWide(const std::wstring& program, const std::wstring& argu
   return true;
 }
 
-bool Win32Shell::Open(std::uint64_t owner, const std::string& target) {
+namespace {
+
+// ShellExecuteW's answer of 32 or less in a few words.
+std::string ShellExecuteError(std::intptr_t code) {
+  switch (code) {
+    case 0:
+    case SE_ERR_OOM:
+      return "out of memory";
+    case ERROR_FILE_NOT_FOUND:
+      return "the file was not found";
+    case ERROR_PATH_NOT_FOUND:
+      return "the path was not found";
+    case ERROR_BAD_FORMAT:
+      return "the handler is not a valid program";
+    case SE_ERR_ACCESSDENIED:
+      return "access denied";
+    case SE_ERR_NOASSOC:
+    case SE_ERR_ASSOCINCOMPLETE:
+      return "no program is registered to open it";
+    case SE_ERR_DDEBUSY:
+    case SE_ERR_DDEFAIL:
+    case SE_ERR_DDETIMEOUT:
+      return "the handler did not answer";
+    case SE_ERR_DLLNOTFOUND:
+      return "a library the handler needs is missing";
+    case SE_ERR_SHARE:
+      return "a sharing violation";
+    default:
+      return "ShellExecute error " + std::to_string(code);
+  }
+}
+
+}  // namespace
+
+std::uint64_t Win32Shell::Open(std::uint64_t owner, const std::string& target) {
   const std::wstring wide = Wide(target);
   const HINSTANCE result = ShellExecuteW(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(owner)), L"open",
                                          wide.c_str(), L"", L"", SW_SHOWNORMAL);
-  return reinterpret_cast<std::intptr_t>(result) > 32;
+  const auto code = reinterpret_cast<std::intptr_t>(result);
+  if (code <= 32) {
+    lastError_ = "the shell could not open it: " + ShellExecuteError(code);
+    return 0;
+  }
+  lastError_.clear();
+  return ++requests_;
 }
 
 bool Win32Shell::Start(const std::string& program, const std::string& argument) {
@@ -59,9 +101,9 @@ bool Win32Shell::OpenInTextEditor(const std::string& path) {
 }
 
 std::vector<std::string> Win32Shell::HandlerWindowNames(const std::string& target) {
-  const auto colon = target.find(':');
-  if (colon == std::string::npos || colon < 2) return {};
-  const std::wstring scheme = Wide(target.substr(0, colon));
+  const auto named = platform::SchemeOf(target);
+  if (!named) return {};
+  const std::wstring scheme = Wide(std::string(*named));
   wchar_t path[MAX_PATH * 2];
   DWORD size = static_cast<DWORD>(std::size(path));
   if (AssocQueryStringW(ASSOCF_NOTRUNCATE, ASSOCSTR_EXECUTABLE, scheme.c_str(), L"open", path, &size) != S_OK)
@@ -71,6 +113,11 @@ std::vector<std::string> Win32Shell::HandlerWindowNames(const std::string& targe
   if (file.empty()) return {};
   return {Narrow(file)};
 }
+
+// Not followed on Windows yet: a launcher registered for the scheme hides the browser.
+bool Win32Shell::IsOpenedProcess(std::int64_t) { return false; }
+
+std::vector<std::string> Win32Shell::OpenedProgramNames() { return {}; }
 
 bool Win32Shell::IsOwnProcess(std::int64_t pid) {
   if (static_cast<DWORD>(pid) == GetCurrentProcessId()) return true;

@@ -1,5 +1,6 @@
 // Stands in for a browser in the Wine tests: a window titled "Key log" that takes the focus
-// and appends every key it receives to the file named by its first argument, one line each:
+// and appends every key it receives to the file named by its first argument, one line each
+// (Enter retitles it "Key log - sent", as a submitted page shows its result):
 //   down XX / up XX   a key's virtual-key code in hex, with "ctrl" while Control is held
 //   char XXXX         a character, in hex
 // A second argument, when given, is written first as "open ADDRESS".
@@ -26,6 +27,7 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       Log("down %02X", static_cast<unsigned>(wParam), ctrl);
+      if (wParam == VK_RETURN) SetWindowTextW(hwnd, L"Key log - sent");
       return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP:

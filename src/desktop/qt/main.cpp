@@ -11,6 +11,7 @@
 #include "desktop/qt/EndSignals.h"
 #include "desktop/qt/QtNotifyArea.h"
 #include "desktop/qt/QtWindow.h"
+#include "desktop/qt/ScreenSaverWatch.h"
 #include "desktop/qt/SingleInstance.h"
 #include "platform/Desktop.h"
 #include "platform/ThreadWorker.h"
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
                                 });
   platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea, diagnostics, worker, sleepGuard};
 
+  // The desktop's word on its locker, for the keys to wait on; the grab test does not wait for it.
+  qt::ScreenSaverWatch screenSaver([&keyboard](bool active) { keyboard.busSaysLocked = active; });
   // The focus history is read as the X server reports it, never by waiting for it.
   std::unique_ptr<QSocketNotifier> focusEvents;
   if (const int fd = keyboard.FocusDescriptor(); fd >= 0) {
@@ -98,6 +101,8 @@ int main(int argc, char** argv) {
   }
   notifyArea.SendMessagesTo(form, window);
   window.Attach(form);
+  // The lock look falls on the clock's second, in the same wake-up.
+  window.Ticks().Drive(instance.Watch(), &form.Ora);
   form.Form_Load();
   instance.OnOtherStart([&form] { form.BringForward(); });
   // A signal closes the window, which unloads the form and ends the event loop.

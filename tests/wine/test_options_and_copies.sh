@@ -101,14 +101,16 @@ done
 kill -0 "$first" || e2e_fail "the first copy ended"
 
 # The data folder deleted and put back from a copy while the program runs: a new folder with
-# the same path, no lock file in it.
+# the same path, no lock file in it. Started as the first copy was: without the P: drive, which
+# Wine would otherwise name the folder by.
+rm -f "$WINEPREFIX/dosdevices/p:"
 cp -a "$app/Data" "$E2E_TMP/Data.saved"
 rm -f "$E2E_TMP/Data.saved/.postclock.lock"
 rm -rf "$app/Data"
 mv "$E2E_TMP/Data.saved" "$app/Data"
 wine_press_traybar "$wid"
 e2e_wait_for 10 hidden "$wid" || e2e_fail "Traybar did not hide the window"
-start_as "$(wine_path "$app/postclock.exe")"
+start_as "$app/postclock.exe"
 [ "$E2E_EXIT_STATUS" -eq 0 ] || e2e_fail "the start after Data was put back ended with $E2E_EXIT_STATUS: $(cat "$E2E_TMP/err")"
 e2e_wait_for 10 shown "$wid" || e2e_fail "the start after Data was put back did not bring the window back"
 [ "$(titled | grep -c .)" -eq 1 ] || e2e_fail "$(titled | grep -c .) windows after Data was put back"

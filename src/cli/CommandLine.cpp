@@ -21,7 +21,8 @@ void PrintHelp(std::ostream& out) {
       << "  --check [FILE]  check a schedule (by default Data/Scheduled.db beside the program) and the\n"
       << "                  Url.ini beside it (or the program's own), without opening a window;\n"
       << "                  prints PATH:LINE: message for every line that will not go out as\n"
-      << "                  written. Exit status: 0 no problem, 1 problems, 2 the file cannot be read.\n"
+      << "                  written, once for a run of lines late from too many posts together.\n"
+      << "                  Exit status: 0 no problem, 1 problems, 2 the file cannot be read.\n"
       << "  --help          show this help\n"
       << "  --version       show the program's version\n";
 }

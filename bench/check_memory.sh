@@ -16,23 +16,25 @@ awk -v n="$lines" 'BEGIN { for (i = 0; i < n; i++) { s = int(i * 86400 / n);
          int(s / 3600), int(s / 60) % 60, s % 60, i, i } }' >"$tmp/Scheduled.db"
 : >"$tmp/empty.db"
 
-# Runs COMMAND... under /usr/bin/time -v, its output to $tmp/out; sets peak_kb, seconds, status.
+# Runs COMMAND... under /usr/bin/time -v, its output to $tmp/out; sets peak_kb, cpu (user and
+# system seconds, less shaken by a loaded machine than the wall clock), seconds, status.
 measure() {
   status=0
   LC_ALL=C.UTF-8 /usr/bin/time -v -o "$tmp/time" "$@" >"$tmp/out" 2>/dev/null || status=$?
   peak_kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$tmp/time")
+  cpu=$(awk -F': ' '/User time|System time/ {s += $2} END {printf "%.2f", s}' "$tmp/time")
   seconds=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s}' "$tmp/time")
 }
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
 
 measure wc -l "$tmp/Scheduled.db"
-wc_kb=$peak_kb wc_s=$seconds
+wc_kb=$peak_kb wc_s=$cpu
 measure grep -c . "$tmp/Scheduled.db"
-grep_kb=$peak_kb grep_s=$seconds
+grep_kb=$peak_kb grep_s=$cpu
 measure "$program" --check "$tmp/empty.db"
-empty_kb=$peak_kb empty_s=$seconds
+empty_kb=$peak_kb empty_s=$cpu
 measure "$program" --check "$tmp/Scheduled.db"
-check_kb=$peak_kb check_s=$seconds check_status=$status
+check_kb=$peak_kb check_s=$cpu check_wall=$seconds check_status=$status
 printed=$(wc -l <"$tmp/out")
 grouped=$(grep -c 'too many posts close together: lines' "$tmp/out" || true)
 
@@ -43,7 +45,7 @@ printf '%-44s %18s  %-10s %s\n' "peak resident memory" "$(mb "$check_kb")" "<= 5
 printf '%-44s %18s\n' "  its --check of an empty schedule" "$(mb "$empty_kb")"
 printf '%-44s %18s\n' "  wc -l over the same file" "$(mb "$wc_kb")"
 printf '%-44s %18s\n' "  grep -c . over the same file" "$(mb "$grep_kb")"
-printf '%-44s %18s\n' "time (wall clock)" "$check_s s"
+printf '%-44s %18s\n' "CPU time, user + system (wall clock)" "$check_s s ($check_wall s)"
 printf '%-44s %18s\n' "  its --check of an empty schedule" "$empty_s s"
 printf '%-44s %18s\n' "  wc -l / grep -c . over the same file" "$wc_s s / $grep_s s"
 printf '%-44s %18s\n' "lines printed (runs of late lines grouped)" "$printed ($grouped)"

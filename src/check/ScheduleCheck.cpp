@@ -28,6 +28,15 @@ bool Decode(std::string_view bytes, std::string& out) {
   out.clear();
   bool utf8 = true;
   for (std::size_t i = 0; i < bytes.size();) {
+    // Runs of ASCII, most of a schedule, are copied whole: a code point at a time took half
+    // the check's time.
+    std::size_t ascii = i;
+    while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+    if (ascii > i) {
+      out.append(bytes.substr(i, ascii - i));
+      i = ascii;
+      continue;
+    }
     if (const auto cp = platform::DecodeUtf8(bytes, i)) {
       out.append(bytes.substr(i, cp->bytes));
       i += cp->bytes;
@@ -58,7 +67,6 @@ bool HasContent(std::string_view line) {
 }
 
 }  // namespace
-
 
 struct ScheduleCheck::Line {
   std::optional<std::int32_t> second;  // of the day, counted from the clock texts' first second
@@ -172,7 +180,8 @@ void ScheduleCheck::ReportLine(std::size_t number, std::string_view line, bool n
   pending_.clear();
   const Line read = Read(number, line, notUtf8, true);
   bool late = false;
-  if (read.second) {
+  // A file changed between the readings may have a second the first did not.
+  if (read.second && !crowds_.empty()) {
     Crowd& crowd = crowds_[static_cast<std::size_t>(*read.second)];
     late = crowd.seen++ >= crowd.served;
   }

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <functional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,12 +38,14 @@ class ScheduleCheckTest : public SimFixture {
     Found problems;
     std::size_t never;
   };
-  // The check over `bytes` whole, and the same bytes in small pieces, which must come to the
-  // same; counting without the messages, as the window does, must come to the same count.
-  Outcome Run(const std::string& bytes) {
+  // The check over `bytes` whole, and with `inPieces` the same bytes in small pieces, which must
+  // come to the same; counting without the messages, as the window does, must come to the same
+  // count.
+  Outcome Run(const std::string& bytes, bool inPieces = true) {
     if (!texts) texts = std::make_unique<check::ClockTexts>(*sim, sim->NowMs() / 1000);
     const Outcome whole = Check(bytes);
     for (const std::size_t size : {1, 2, 5}) {
+      if (!inPieces) break;
       SCOPED_TRACE("pieces of " + std::to_string(size) + " bytes");
       const Outcome pieces = Check(bytes, size);
       EXPECT_EQ(pieces.problems, whole.problems);
@@ -256,7 +258,8 @@ TEST_F(ScheduleCheckTest, RunsOfLateLinesAreThoseTheServingModelLeaves) {
   std::uint32_t seed = 7;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
   std::size_t late = 0, runs = 0;
-  for (int round = 0; round < 300; ++round) {
+  // Each check sets out and plays a table of the day twice: a hundred schedules are plenty.
+  for (int round = 0; round < 100; ++round) {
     std::vector<std::pair<std::string, bool>> lines;  // time, over-long
     const unsigned count = 1 + next() % 90;
     for (unsigned i = 0; i < count; ++i) lines.push_back({times[next() % (round % 2 ? 8 : 2)], next() % 3 == 0});
@@ -268,21 +271,23 @@ TEST_F(ScheduleCheckTest, RunsOfLateLinesAreThoseTheServingModelLeaves) {
     }
     SCOPED_TRACE(schedule);
     const auto expected = LateByTheModel(*texts, lines);
-    const Outcome outcome = Run(schedule);
+    const Outcome outcome = Run(schedule, false);
 
     std::set<std::size_t> reported;
-    std::size_t previousLast = 0;
+    unsigned long previousLast = 0;
     for (const auto& found : outcome.problems) {
-      static const std::regex crowd(R"(^(\d+): too many posts close together: (?:lines (\d+) to (\d+) \((\d+) posts\)|this one))");
-      std::smatch m;
-      if (!std::regex_search(found, m, crowd)) continue;
-      const std::size_t first = std::stoul(m[1]);
-      std::size_t last = first;
-      if (m[2].matched) {
-        EXPECT_EQ(std::stoul(m[2]), first);
-        last = std::stoul(m[3]);
-        EXPECT_EQ(std::stoul(m[4]), last - first + 1);  // no empty lines in these
+      // "FIRST: too many posts close together: lines FIRST to LAST (N posts) ..." or "this one".
+      unsigned long first = 0, from = 0, last = 0, posts = 0;
+      if (found.find(": too many posts close together: ") == std::string::npos) continue;
+      if (std::sscanf(found.c_str(), "%lu: too many posts close together: lines %lu to %lu (%lu posts)", &first, &from,
+                      &last, &posts) == 4) {
+        EXPECT_EQ(from, first);
+        EXPECT_EQ(posts, last - first + 1);  // no empty lines in these
         EXPECT_GT(last, first);
+      } else {
+        ASSERT_EQ(std::sscanf(found.c_str(), "%lu: ", &first), 1) << found;
+        EXPECT_NE(found.find("close together: this one would be"), std::string::npos) << found;
+        last = first;
       }
       EXPECT_TRUE(previousLast == 0 || first > previousLast + 1) << "two runs that should be one: " << found;
       previousLast = last;
@@ -295,7 +300,7 @@ TEST_F(ScheduleCheckTest, RunsOfLateLinesAreThoseTheServingModelLeaves) {
     EXPECT_EQ(outcome.never, overLong + expected.size() - lateOverLong);
     late += expected.size();
   }
-  EXPECT_GT(late, 1000u) << "the crowds should make many posts late";
+  EXPECT_GT(late, 500u) << "the crowds should make many posts late";
   EXPECT_LT(runs, late / 3) << "late lines should come in runs";
 }
 

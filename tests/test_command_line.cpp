@@ -139,7 +139,7 @@ TEST_F(CommandLineTest, UrlIniProblems) {
       {"a tab", "https://s.example/c?u=,&via=\tpc", {"the second address part holds a control character (U+0009)"}},
       {"a C1 control", "https://s.example/c?u=,&via=\xC2\x85", {"the second address part holds a control character (U+0085)"}},
       {"a Latin-1 byte is a letter", "https://s.example/c?u=,&via=\xE9", {}},
-      {"no scheme", "service.example/c?u=,&via=pc", {"the first address part does not begin with a scheme such as https:"}},
+      {"no scheme", "service.example/c?u=,&via=pc", {"the first address part does not begin with a scheme such as \"https:\""}},
       {"a drive is no scheme", "C:/share?u=,&via=pc", {"the first address part does not begin with a scheme"}},
       {"one line only", "https://s.example/c?u=\n", {"the second address part is missing"}},
       {"UTF-16 with its mark", std::string("\xFF\xFEh\0t\0t\0p\0:\0/\0/\0s\0,\0&\0v\0\r\0\n\0", 28),

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Url.ini: cannot be read ("},
         UrlIniCase{"empty", "", "Url.ini: the first address part is missing", 2},
         UrlIniCase{"no scheme", "svc.test/share?url=,&via=pc",
-                   "Url.ini: the first address part does not begin with a scheme such as https:", 1},
+                   "Url.ini: the first address part does not begin with a scheme such as \"https:\"", 1},
         UrlIniCase{"a NUL", std::string("https://svc.test/share?url=\0,&via=pc", 36),
                    "Url.ini: the first address part holds a control character (U+0000)", 1},
         UrlIniCase{"UTF-16", std::string("\xFF\xFEh\0t\0t\0p\0s\0:\0/\0/\0x\0\r\0\n\0&\0v\0", 28),

@@ -387,6 +387,51 @@ TEST_F(Submission, KeysStopWhenTheTabChangesBetweenTwoStrings) {
   EXPECT_EQ(ReadData("Errors.db"), "Hello & welcome\thttp://a.example/\r\n");
 }
 
+// Enter submits: the page may move on before the tilde, to its result or out of the focus.
+// The post then stands submitted; what the window shows next decides, never "not sent".
+struct AfterEnterCase {
+  const char* name;
+  std::optional<FocusInfo> focusAfterEnter;  // nullopt: the focus stays on the post's window
+  bool lockAfterEnter;
+  bool tildeTyped;
+  bool ctrlW;
+  friend void PrintTo(const AfterEnterCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SubmissionAfterEnter : public Submission, public ::testing::WithParamInterface<AfterEnterCase> {};
+
+TEST_P(SubmissionAfterEnter, ThePostStandsSubmitted) {
+  const AfterEnterCase& c = GetParam();
+  Dispatch(kTerminal);
+  sim->focus = kNewBrowser;
+  sim->onSent = [&](const sim::SimDesktop::Sent& sent) {
+    if (sent.actions != kEnter) return;
+    sim->focus = kNewBrowserPosted;  // the result shows at once
+    sim->Focused();
+    if (c.focusAfterEnter) sim->focus = *c.focusAfterEnter;
+    sim->locked = c.lockAfterEnter;
+  };
+  sim->RunUntil(dispatchedAt + 5000);
+  sim->onSent = nullptr;
+  sim->locked = false;
+  std::vector<std::vector<KeyAction>> expected{kTab, kEnter};
+  if (c.tildeTyped) expected.push_back(kTilde);
+  ASSERT_EQ(SentSince(0), expected);
+  sim->RunUntil(dispatchedAt + 12000);
+  if (c.ctrlW) expected.push_back(kCtrlW);
+  EXPECT_EQ(SentSince(0), expected);
+  EXPECT_TRUE(Idle());
+  EXPECT_FALSE(std::filesystem::exists(folder / "Data" / "Errors.db"));
+  EXPECT_NE(ReadData("History.db").find("\tsent\t"), std::string::npos) << ReadData("History.db");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SubmissionAfterEnter,
+    ::testing::Values(AfterEnterCase{"ResultInTheSameWindow", std::nullopt, false, true, true},
+                      AfterEnterCase{"FocusElsewhere", kTerminal, false, false, false},
+                      AfterEnterCase{"LockedAtOnce", std::nullopt, true, false, true}),
+    [](const ::testing::TestParamInfo<AfterEnterCase>& info) { return std::string(info.param.name); });
+
 TEST_F(Submission, NoKeyIntoALockedScreen) {
   // Locked when the page is there and until the wait ends: nothing typed into the locker.
   Dispatch(kTerminal);

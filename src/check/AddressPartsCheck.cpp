@@ -26,7 +26,7 @@ std::vector<std::string> AddressPartsProblems(int read, std::string_view first, 
       problems.push_back(part + " holds a control character (" + posting::CodePointName(*c) + ")");
     } else if (i == 0 && !platform::SchemeOf(parts[i])) {
       // The address would be taken for a file name.
-      problems.push_back(part + " does not begin with a scheme such as https:");
+      problems.push_back(part + " does not begin with a scheme such as \"https:\"");
     }
   }
   return problems;

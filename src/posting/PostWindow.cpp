@@ -98,6 +98,10 @@ bool PostWindowWatch::ShowsPage(const std::optional<platform::FocusInfo>& focus)
   return window_ && page_ && focus && focus->window == *window_ && focus->title == *page_;
 }
 
+bool PostWindowWatch::InWindow(const std::optional<platform::FocusInfo>& focus) const {
+  return window_ && focus && focus->window == *window_;
+}
+
 void PostWindowWatch::Submitted(std::int64_t nowMs) {
   submitted_ = page_;
   title_ = page_;

@@ -54,6 +54,8 @@ class PostWindowWatch {
   bool Ready(std::int64_t nowMs) const;
   // Whether the focus still shows the post's page, between two strings of keys.
   bool ShowsPage(const std::optional<platform::FocusInfo>& focus) const;
+  // Whether the focus is in the post's window, whatever it shows.
+  bool InWindow(const std::optional<platform::FocusInfo>& focus) const;
   // The keys went now.
   void Submitted(std::int64_t nowMs);
   // A look after the keys: the post's window's title now, nullopt when it is gone, and the focus.

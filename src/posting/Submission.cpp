@@ -12,7 +12,8 @@ namespace {
 
 // The submit keys as they have always stood. The first is not valid in the notation and sends
 // nothing; the others are Tab, Enter and a typed tilde.
-constexpr std::string_view kSubmitKeys[] = {"{%TAB}", "{TAB}", "{ENTER}", "{~}"};
+constexpr std::string_view kSubmit = "{ENTER}";
+constexpr std::string_view kSubmitKeys[] = {"{%TAB}", "{TAB}", kSubmit, "{~}"};
 constexpr std::string_view kCloseTabKeys = "^w";
 
 // A browser started by the open shows its window after some seconds and its page after more;
@@ -38,16 +39,26 @@ void GiveUp(Form1& form, std::string_view reason) {
 }
 
 // Types the submit keys, each string only while the screen is free and the post's page in
-// front: a locker would take them as its password, another tab as its input. Nullopt when all
-// went, else why they stopped.
+// front: a locker would take them as its password, another tab as its input. Once Enter went,
+// the page moves on to its result: the rest goes only while the post's window has the focus,
+// and if it cannot, the post stands submitted and what its page shows next decides. Nullopt
+// when the post was submitted, else why the keys stopped before.
 std::optional<std::string_view> TypeSubmitKeys(Form1& form) {
   platform::Keyboard& keyboard = form.desktop.keyboard;
+  const posting::PostWindowWatch& watch = form.Posting.watch;
+  bool submitted = false;
   for (auto keys : kSubmitKeys) {
     const auto actions = posting::ParseKeyNotation(keys);
     if (!actions) continue;  // a string that is not valid sends nothing and the rest goes on
-    if (keyboard.ScreenLocked()) return kLocked;
-    if (!form.Posting.watch.ShowsPage(keyboard.Focused())) return "its page was not in front";
-    if (!keyboard.Send(*actions)) return "the keys could not be typed";
+    std::optional<std::string_view> stopped;
+    if (keyboard.ScreenLocked())
+      stopped = kLocked;
+    else if (const auto focus = keyboard.Focused(); submitted ? !watch.InWindow(focus) : !watch.ShowsPage(focus))
+      stopped = "its page was not in front";
+    else if (!keyboard.Send(*actions))
+      stopped = "the keys could not be typed";
+    if (stopped) return submitted ? std::nullopt : stopped;
+    if (keys == kSubmit) submitted = true;
   }
   return std::nullopt;
 }

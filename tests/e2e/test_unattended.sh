@@ -9,7 +9,10 @@
 #      because the screen is locked;
 #  (c) the grab ended, the next post goes out;
 #  (d) a compose page that does not change after its submit: the tab stays open, the post is
-#      in Errors.db and History.db says "not confirmed".
+#      in Errors.db and History.db says "not confirmed";
+#  (e) a locker on the session bus (org.freedesktop.ScreenSaver) says the screen is locked,
+#      with no grab to show it: the post is not sent and History.db says why;
+#  (f) the locker says it is no longer active: the next post goes out.
 # Usage: test_unattended.sh PATH_TO_postclock
 source "$(dirname "$0")/lib.sh"
 e2e_setup "${1:-}"
@@ -180,4 +183,25 @@ in_errors "$p4" || e2e_fail "the unconfirmed post is not in Errors.db"
 stays=$(xdotool search --onlyvisible --name "^Compose - Fourth post \[stays" 2>/dev/null | head -n1)
 [ -n "$stays" ] || e2e_fail "the unconfirmed post's tab was closed"
 e2e_log "its tab stays open"
+
+# (e) A locker that says so on the session bus only.
+saver_log="$E2E_TMP/saver.log"
+: >"$saver_log"
+/usr/bin/python3 "$E2E_DIR/screensaver_stand_in.py" "$saver_log" "$E2E_TMP/saver.ready" >"$E2E_TMP/saver.out" 2>&1 &
+saver_pid=$!
+e2e_track "$saver_pid"
+e2e_wait_for 10 test -s "$E2E_TMP/saver.ready" || e2e_fail "the locker stand-in did not start: $(cat "$E2E_TMP/saver.out")"
+e2e_wait_for 10 grep -q '^asked True' "$saver_log" || e2e_fail "the program did not ask the locker that appeared"
+p5='Fifth post, locked on the bus'
+schedule 2 "$p5"
+expect_history "not sent: the screen is locked" "$p5" 90
+[ "$(count_records posted "$p5")" = 0 ] || e2e_fail "the post was posted while the bus said locked"
+
+# (f) The locker lets go.
+kill -USR1 "$saver_pid"
+e2e_wait_for 10 grep -q '^signal False' "$saver_log" || e2e_fail "the locker stand-in did not unlock: $(cat "$saver_log")"
+p6='Sixth post, unlocked on the bus'
+schedule 2 "$p6"
+expect_history sent "$p6" 60
+[ "$(count_records posted "$p6")" = 1 ] || e2e_fail "the server saw:$(printf '\n%s' "$(cat "$server_log")")"
 e2e_log "PASS"

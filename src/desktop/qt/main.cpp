@@ -11,6 +11,7 @@
 #include "desktop/qt/EndSignals.h"
 #include "desktop/qt/QtNotifyArea.h"
 #include "desktop/qt/QtWindow.h"
+#include "desktop/qt/ScreenSaverWatch.h"
 #include "desktop/qt/SingleInstance.h"
 #include "platform/Desktop.h"
 #include "platform/ThreadWorker.h"
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
                                 });
   platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea, diagnostics, worker, sleepGuard};
 
+  // The desktop's word on its locker, for the keys to wait on; the grab test does not wait for it.
+  qt::ScreenSaverWatch screenSaver([&keyboard](bool active) { keyboard.busSaysLocked = active; });
   // The focus history is read as the X server reports it, never by waiting for it.
   std::unique_ptr<QSocketNotifier> focusEvents;
   if (const int fd = keyboard.FocusDescriptor(); fd >= 0) {

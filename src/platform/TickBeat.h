@@ -18,6 +18,9 @@ class TickBeat {
   std::int64_t DueUs() const { return dueUs_; }
   // The timer was switched on at `nowUs`: a full interval starts.
   void Start(std::int64_t nowUs) { dueUs_ = nowUs + periodUs_; }
+  // The timer was switched on at `nowUs` to keep the beat of another that falls due at
+  // `leaderDueUs`: its ticks fall on the other's instants, the first within one period.
+  void StartWith(std::int64_t nowUs, std::int64_t leaderDueUs);
   // A tick is delivered at `nowUs` (at or after the due time): the next one falls on the first
   // beat after now.
   void Advance(std::int64_t nowUs);

@@ -7,7 +7,12 @@ TimerPace::Change TimerPace::Follow(std::int64_t nowUs) {
   on_ = timer_.Enabled();
   held_ = timer_.Held();
   if (!on_) return {false, 0};
-  if (!wasOn) beat_.Start(nowUs);
+  if (!wasOn) {
+    if (leader_ && leader_->on_)
+      beat_.StartWith(nowUs, leader_->beat_.DueUs());
+    else
+      beat_.Start(nowUs);
+  }
   if (held_) return {false, 0};
   return {true, wasOn && wasHeld ? beat_.Skip(nowUs) : 0};
 }

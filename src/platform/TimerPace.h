@@ -9,10 +9,13 @@ namespace postclock::platform {
 
 // How a front end follows one of the form's timers: switching it on starts the beat, holding it
 // stops the wake-ups but keeps the beat, and releasing it passes over the beats that fell due
-// meanwhile, which the timer is then told of (Timer::CatchUp).
+// meanwhile, which the timer is then told of (Timer::CatchUp). A timer may keep the beat of
+// another (`leader`): switched on while the leader runs, its ticks fall on the leader's instants
+// rather than a full interval after, so that one wake-up serves both.
 class TimerPace {
  public:
-  explicit TimerPace(const Timer& timer) : timer_(timer), beat_(timer.IntervalMs()) {}
+  explicit TimerPace(const Timer& timer, const TimerPace* leader = nullptr)
+      : timer_(timer), leader_(leader), beat_(timer.IntervalMs()) {}
 
   struct Change {
     bool wake;            // the front end wakes for the timer from now, at beat().DueUs()
@@ -26,6 +29,7 @@ class TimerPace {
 
  private:
   const Timer& timer_;
+  const TimerPace* leader_;
   TickBeat beat_;
   bool on_ = false, held_ = false;  // as last followed
 };

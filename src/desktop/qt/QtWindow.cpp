@@ -179,7 +179,7 @@ void QtWindow::Attach(Form1& form) {
       if (m->control == c) order.push_back(m->widget);
   for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 
-  for (Timer* t : form.AllTimers()) tickDrivers_.push_back(std::make_unique<TickDriver>(*t));
+  for (Timer* t : form.AllTimers()) ticks_.Drive(*t);
 }
 
 void QtWindow::MirrorProperty(const Mirror& m, Property p) {

@@ -29,6 +29,8 @@ class QtWindow : public QWidget, public platform::Window {
   // Builds the widgets and timers for `form`. Call once, before the form's load event, so
   // that everything the load event writes shows.
   void Attach(Form1& form);
+  // What drives the form's timers, for others that tick on the same beat.
+  TickDriver& Ticks() { return ticks_; }
 
   bool SetOuterWidth(Twips width) override;
   bool SetOuterHeight(Twips height) override;
@@ -73,7 +75,7 @@ class QtWindow : public QWidget, public platform::Window {
   QIcon icon_;
   std::string applicationFolder_;
   std::vector<std::unique_ptr<Mirror>> mirrors_;
-  std::vector<std::unique_ptr<TickDriver>> tickDrivers_;
+  TickDriver ticks_;
   std::unique_ptr<StatusBar> statusBar_;
   platform::WindowState lastState_ = platform::WindowState::Normal;
   int ownChanges_ = 0;  // size or state changes of our own in progress

@@ -10,7 +10,6 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -24,8 +23,6 @@ using Result = posix::LockFile::Result;
 // How long a start waits for the copy that holds the lock: long enough for a copy that is
 // itself just starting to reach its event loop.
 constexpr qint64 kPatienceMs = 10000;
-// How often the running copy looks at its lock files: one stat each, once a second.
-constexpr int kWatchMs = 1000;
 constexpr char kAnswer = '!';
 
 void Say(const QString& text) { std::fprintf(stderr, "postclock: %s\n", text.toLocal8Bit().constData()); }
@@ -114,10 +111,9 @@ SingleInstance::Outcome SingleInstance::Claim() {
     Say(QStringLiteral("the lock %1 keeps this user to one copy from %2; the one in the folder is made when it can be")
             .arg(Native(runtimeLock_->file.Path()), dataFolder_));
 
-  watch_ = new QTimer(this);
-  watch_->setTimerType(Qt::VeryCoarseTimer);
-  QObject::connect(watch_, &QTimer::timeout, this, [this] { Watch(); });
-  watch_->start(kWatchMs);
+  // One stat of each lock file a second.
+  watch_.onTick = [this] { Look(); };
+  watch_.SetEnabled(true);
   if (!inRuntime && !folderLock_->file.Holding()) {
     Say(QStringLiteral("running without the one-copy guard: a second copy from %1 would post everything twice")
             .arg(dataFolder_));
@@ -155,7 +151,7 @@ void SingleInstance::Keep(Guard& guard) {
   }
 }
 
-void SingleInstance::Watch() {
+void SingleInstance::Look() {
   if (runtimeLock_) Keep(*runtimeLock_);
   Keep(*folderLock_);
   // The socket's name belongs to whoever holds the lock named like it.

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/Controls.h"
 #include "platform/posix/LockFile.h"
 
 class QLocalServer;
-class QTimer;
 
 namespace postclock::qt {
 
@@ -40,6 +40,9 @@ class SingleInstance : public QObject {
   Outcome Claim();
   // From the event loop on, each later start runs `bringForward`.
   void OnOtherStart(std::function<void()> bringForward) { bringForward_ = std::move(bringForward); }
+  // The look at the lock files, once a second from Claim on, for the event loop's timers to
+  // drive on the beat they share.
+  Timer& Watch() { return watch_; }
 
  private:
   struct Guard {
@@ -53,7 +56,7 @@ class SingleInstance : public QObject {
   void Answer();
   // Makes again a lock file that was deleted with its folder, or that could not be made before.
   void Keep(Guard& guard);
-  void Watch();
+  void Look();
   QString Note() const;
 
   QString dataFolder_;
@@ -64,7 +67,7 @@ class SingleInstance : public QObject {
   std::unique_ptr<Guard> runtimeLock_;
   std::unique_ptr<Guard> folderLock_;
   QLocalServer* server_ = nullptr;
-  QTimer* watch_ = nullptr;
+  Timer watch_{"watch", 1000, false};
   std::function<void()> bringForward_;
 };
 

@@ -14,35 +14,57 @@ std::int64_t MonotonicUs() {
 
 }  // namespace
 
-TickDriver::TickDriver(Timer& timer) : timer_(timer), pace_(timer) {
+TickDriver::TickDriver() {
   // Qt's coarse timers may fire 5% early or late; the beat needs whole milliseconds.
   qtimer_.setTimerType(Qt::PreciseTimer);
   qtimer_.setSingleShot(true);
   QObject::connect(&qtimer_, &QTimer::timeout, [this] { Fire(); });
-  timer_.SetObserver([this] { Sync(); });
-  Sync();
 }
 
-void TickDriver::Sync() {
+void TickDriver::Drive(Timer& timer, const Timer* keepsBeatOf) {
+  const platform::TimerPace* leader = nullptr;
+  for (const auto& d : driven_)
+    if (&d->timer == keepsBeatOf) leader = &d->pace;
+  Driven& d = *driven_.emplace_back(std::make_unique<Driven>(timer, leader));
+  timer.SetObserver([this, &d] { Sync(d); });
+  Sync(d);
+}
+
+void TickDriver::Sync(Driven& driven) {
   const std::int64_t now = MonotonicUs();
-  const auto change = pace_.Follow(now);
-  if (!change.wake) {
+  const auto change = driven.pace.Follow(now);
+  // A tick that switches timers off or on is followed when the ticks of its instant are done.
+  if (!firing_) Arm(now);
+  driven.timer.CatchUp(change.missed);
+}
+
+void TickDriver::Arm(std::int64_t nowUs) {
+  const Driven* next = nullptr;
+  for (const auto& d : driven_)
+    if (d->timer.Running() && (!next || d->pace.beat().DueUs() < next->pace.beat().DueUs())) next = d.get();
+  if (!next) {
     qtimer_.stop();
     return;
   }
-  Arm(now);
-  timer_.CatchUp(change.missed);
+  qtimer_.start(static_cast<int>(next->pace.beat().WaitMs(nowUs)));
 }
 
-void TickDriver::Arm(std::int64_t nowUs) { qtimer_.start(static_cast<int>(pace_.beat().WaitMs(nowUs))); }
-
 void TickDriver::Fire() {
-  if (!timer_.Running()) return;
   const std::int64_t now = MonotonicUs();
-  pace_.beat().Advance(now);
-  // Armed before the tick runs, so that a tick that switches its timer off or on again wins.
-  Arm(now);
-  timer_.Tick();
+  firing_ = true;
+  // Each timer due by now ticks once, the earliest first; its next beat is after now.
+  for (;;) {
+    Driven* next = nullptr;
+    for (auto& d : driven_)
+      if (d->timer.Running() && d->pace.beat().DueUs() <= now &&
+          (!next || d->pace.beat().DueUs() < next->pace.beat().DueUs()))
+        next = d.get();
+    if (!next) break;
+    next->pace.beat().Advance(now);
+    next->timer.Tick();
+  }
+  firing_ = false;
+  Arm(MonotonicUs());
 }
 
 }  // namespace postclock::qt

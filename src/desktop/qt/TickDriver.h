@@ -2,29 +2,40 @@
 
 #include <QTimer>
 
+#include <memory>
+#include <vector>
+
 #include "platform/Controls.h"
 #include "platform/TimerPace.h"
 
 namespace postclock::qt {
 
-// Delivers the ticks of one of the form's timers from the Qt event loop, on the beat that
-// TickBeat keeps.
+// Delivers the ticks of timers from the Qt event loop, on the beats that TickBeat keeps, through
+// one Qt timer: every timer due at the same instant ticks in the same wake-up, in the order
+// they were added. The timers it drives are to end before it.
 class TickDriver {
  public:
-  explicit TickDriver(Timer& timer);
+  TickDriver();
   TickDriver(const TickDriver&) = delete;
   TickDriver& operator=(const TickDriver&) = delete;
 
-  // Follows the timer's Enabled and Held flags: switching on starts a full interval.
-  void Sync();
+  // From now on follows `timer`'s Enabled and Held flags: switching on starts a full interval,
+  // or falls on the beat of `keepsBeatOf`, a timer driven here, while that one is on.
+  void Drive(Timer& timer, const Timer* keepsBeatOf = nullptr);
 
  private:
+  struct Driven {
+    Driven(Timer& t, const platform::TimerPace* leader) : timer(t), pace(t, leader) {}
+    Timer& timer;
+    platform::TimerPace pace;
+  };
+  void Sync(Driven& driven);
   void Fire();
   void Arm(std::int64_t nowUs);
 
-  Timer& timer_;
+  std::vector<std::unique_ptr<Driven>> driven_;
   QTimer qtimer_;
-  platform::TimerPace pace_;
+  bool firing_ = false;
 };
 
 }  // namespace postclock::qt

@@ -1,6 +1,7 @@
 #include "platform/posix/OpenWatch.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,31 +63,91 @@ bool GivenTarget(pid_t pid, const std::string& target) {
   return false;
 }
 
+// The id the kernel gave last, to any process or thread.
+std::optional<pid_t> LastPid() {
+  const int fd = open("/proc/sys/kernel/ns_last_pid", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  char text[24];
+  const ssize_t n = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (n <= 0) return std::nullopt;
+  text[n] = '\0';
+  const long pid = std::atol(text);
+  if (pid <= 0) return std::nullopt;
+  return static_cast<pid_t>(pid);
+}
+
+// Whether an id is a process's own rather than one of its threads'.
+bool IsProcess(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("Tgid:", 0) == 0) return std::atol(line.c_str() + 5) == pid;
+  return false;
+}
+
+class SessionLook {
+ public:
+  explicit SessionLook(const std::shared_ptr<OpenWatch::State>& state) : state_(state) {}
+
+  // An id not looked at before: a process of the session is followed from now on.
+  void Consider(pid_t pid) {
+    if (members_.count(pid) || SessionOf(pid) != state_->opener || !IsProcess(pid)) return;
+    members_[pid];
+  }
+  // Every id /proc lists, when the ids wrapped round or the last one cannot be read.
+  void ConsiderAll() {
+    DIR* proc = opendir("/proc");
+    if (!proc) return;
+    while (const dirent* e = readdir(proc))
+      if (std::isdigit(static_cast<unsigned char>(e->d_name[0]))) Consider(static_cast<pid_t>(std::atol(e->d_name)));
+    closedir(proc);
+  }
+  // The program each follower runs now: exec keeps the id and changes the program.
+  void LookAtMembers() {
+    for (auto it = members_.begin(); it != members_.end();) {
+      const std::optional<std::string> exe = ExeOf(it->first);
+      if (!exe) {
+        it = members_.erase(it);
+        continue;
+      }
+      if (it->second != *exe) {
+        it->second = *exe;
+        Note(it->first, *exe);
+      }
+      ++it;
+    }
+  }
+
+ private:
+  void Note(pid_t pid, const std::string& exe) {
+    std::string name = exe.substr(exe.find_last_of('/') + 1);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (name.empty() || IsLauncherName(name) || !GivenTarget(pid, state_->target)) return;
+    std::lock_guard lock(state_->mutex);
+    if (std::find(state_->names.begin(), state_->names.end(), name) == state_->names.end())
+      state_->names.push_back(name);
+  }
+
+  const std::shared_ptr<OpenWatch::State>& state_;
+  std::map<pid_t, std::string> members_;
+};
+
 void Watch(const std::shared_ptr<OpenWatch::State>& state) {
-  // Each process once per program it runs: exec keeps the id and changes the program.
-  std::map<pid_t, std::string> looked;
+  // Only the ids given since the last look are new: listing all of /proc every few
+  // milliseconds cost a core's tenth for the whole watch.
+  SessionLook look(state);
+  pid_t seen = state->opener - 1;
   const auto until = std::chrono::steady_clock::now() + kWatchFor;
   while (!state->stop && std::chrono::steady_clock::now() < until) {
-    if (DIR* proc = opendir("/proc")) {
-      while (const dirent* e = readdir(proc)) {
-        if (!std::isdigit(static_cast<unsigned char>(e->d_name[0]))) continue;
-        const pid_t pid = static_cast<pid_t>(std::atol(e->d_name));
-        // Ids grow: what the opener started came after it (short of the ids wrapping round).
-        if (pid < state->opener || SessionOf(pid) != state->opener) continue;
-        const std::optional<std::string> exe = ExeOf(pid);
-        if (!exe) continue;
-        auto& seen = looked[pid];
-        if (seen == *exe) continue;
-        seen = *exe;
-        std::string name = exe->substr(exe->find_last_of('/') + 1);
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (name.empty() || IsLauncherName(name) || !GivenTarget(pid, state->target)) continue;
-        std::lock_guard lock(state->mutex);
-        if (std::find(state->names.begin(), state->names.end(), name) == state->names.end())
-          state->names.push_back(name);
-      }
-      closedir(proc);
+    const std::optional<pid_t> last = LastPid();
+    if (!last || *last < seen) {
+      look.ConsiderAll();
+    } else {
+      for (pid_t pid = seen + 1; pid <= *last; ++pid) look.Consider(pid);
     }
+    if (last) seen = *last;
+    look.LookAtMembers();
     std::this_thread::sleep_for(kEvery);
   }
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every figure of the performance section in one run: builds the program and the benchmarks in
-# build/ (or $BUILD; optimised, RelWithDebInfo unless already configured), then prints the scanner against grep -F -m1 on generated schedules and
-# the real program's CPU, the X server's, resident memory and start-up time in Xvfb.
+# build/ (or $BUILD; optimised, RelWithDebInfo unless already configured), then prints the scanner against grep -F -m1 on generated schedules,
+# the peak memory of --check over a million lines (bench/check_memory.sh), and the real
+# program's CPU, the X server's, resident memory and start-up time in Xvfb.
 # Usage: bench/run.sh            (DURATION=SECONDS for each of the program's two states, default 60)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,6 +17,7 @@ echo
 echo "One scanner tick against grep -F -m1 on the same file (median CPU time; the due line last)"
 scan_rc=0
 "$build/bench/postclock_scan_vs_grep" || scan_rc=$?
+bench/check_memory.sh "$build/postclock"
 echo
 "$build/bench/postclock_open_watch_cost"
 bench/program.sh "$build/postclock" "$build/bench/postclock_startup_probe"

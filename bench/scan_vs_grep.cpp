@@ -185,6 +185,8 @@ int main(int argc, char** argv) {
   const auto folder = std::filesystem::temp_directory_path() / ("postclock-scan-vs-grep-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder / "Data");
   const auto file = folder / "Data" / "Scheduled.db";
+  // Address parts that compose a valid address, so that the due line is opened, not logged.
+  std::ofstream(folder / "Data" / "Url.ini", std::ios::binary) << "\"https://svc.test/share?url=\",\"&via=pc&u=\"\r\n";
 
   std::printf("%-9s %-26s %10s %10s %7s %s\n", "lines", "tick", "scan ms", "grep ms", "ratio", "target");
   bool allMet = true;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing Postclock needs on Debian 12.
 # Usage: scripts/install-deps.sh [--test] [--windows] [--package]
-#   --test     adds the end-to-end test tools, clang for the fuzz targets, and Wine for the
-#              Windows program's tests
+#   --test     adds the end-to-end test tools, clang for the fuzz targets, Wine for the
+#              Windows program's tests, and GNU time for the benchmark's peak memory
 #   --windows  adds the mingw-w64 cross compiler and zip for scripts/build-windows.sh
 #   --package  adds what scripts/build-deb.sh and its checks need (dpkg-shlibdeps, lintian,
 #              appstreamcli)
@@ -11,7 +11,7 @@ build_pkgs=(build-essential cmake pkg-config qt6-base-dev libgl-dev libxdo-dev l
             libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-liberation xdg-utils file)
 test_pkgs=(xvfb openbox trayer xdotool x11-utils xdg-utils imagemagick xclip chromium python3 wine wine64 locales
            clang libclang-rt-14-dev firefox-esr python3-xlib dbus-daemon dbus-session-bus-common at-spi2-core
-           python3-dbus python3-gi weston xwayland)
+           python3-dbus python3-gi weston xwayland time)
 windows_pkgs=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 zip)
 package_pkgs=(dpkg-dev lintian appstream)
 want=("${build_pkgs[@]}")

@@ -1,7 +1,11 @@
 // The schedule check against the clock's own texts, under a 24-hour and a 12-hour format.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,6 +13,7 @@
 #include "SimFixture.h"
 #include "check/ClockTexts.h"
 #include "check/ScheduleCheck.h"
+#include "scheduler/ServingModel.h"
 
 namespace postclock::testing {
 namespace {
@@ -26,23 +31,51 @@ class ScheduleCheckTest : public SimFixture {
  protected:
   void UseFormat(const char* format) {
     sim->timeText = [format](std::int64_t s) { return Format(s, format); };
+    texts.reset();
   }
 
-  check::ScheduleCheck Run(const std::string& bytes) {
-    texts = std::make_unique<check::ClockTexts>(*sim, sim->NowMs() / 1000);
-    check::ScheduleCheck check(*texts);
-    check::CheckScheduleBytes(bytes, files, check);
-    // The window counts without the messages, and must come to the same count.
-    check::ScheduleCheck counting(*texts, false);
+  struct Outcome {
+    Found problems;
+    std::size_t never;
+  };
+  // The check over `bytes` whole, and with `inPieces` the same bytes in small pieces, which must
+  // come to the same; counting without the messages, as the window does, must come to the same
+  // count.
+  Outcome Run(const std::string& bytes, bool inPieces = true) {
+    if (!texts) texts = std::make_unique<check::ClockTexts>(*sim, sim->NowMs() / 1000);
+    const Outcome whole = Check(bytes);
+    for (const std::size_t size : {1, 2, 5}) {
+      if (!inPieces) break;
+      SCOPED_TRACE("pieces of " + std::to_string(size) + " bytes");
+      const Outcome pieces = Check(bytes, size);
+      EXPECT_EQ(pieces.problems, whole.problems);
+      EXPECT_EQ(pieces.never, whole.never);
+    }
+    check::ScheduleCheck counting(*texts);
     check::CheckScheduleBytes(bytes, files, counting);
-    EXPECT_EQ(counting.NeverLines(), check.NeverLines());
-    EXPECT_TRUE(counting.Problems().empty());
-    return check;
+    EXPECT_EQ(counting.NeverLines(), whole.never);
+    return whole;
   }
-  static Found Problems(const check::ScheduleCheck& check) {
-    Found found;
-    for (const auto& p : check.Problems()) found.push_back(std::to_string(p.line) + ": " + p.message);
-    return found;
+  // With `pieceSize`, the file handed over in pieces of that many bytes.
+  Outcome Check(const std::string& bytes, std::size_t pieceSize = 0) const {
+    Outcome outcome;
+    check::ScheduleCheck check(*texts, [&outcome](const check::Problem& p) {
+      outcome.problems.push_back(std::to_string(p.line) + ": " + p.message);
+    });
+    if (pieceSize == 0) {
+      check::CheckScheduleBytes(bytes, files, check);
+    } else {
+      int readings = 0;
+      const bool ok = check::CheckSchedule([&](const std::function<void(std::string_view)>& piece) {
+        ++readings;
+        for (std::size_t at = 0; at < bytes.size(); at += pieceSize) piece(std::string_view(bytes).substr(at, pieceSize));
+        return true;
+      }, files, check);
+      EXPECT_TRUE(ok);
+      EXPECT_EQ(readings, 2);
+    }
+    outcome.never = check.NeverLines();
+    return outcome;
   }
   // Each found problem begins with the expected text at the same place.
   static void ExpectStarts(const Found& found, const Found& expected) {
@@ -78,6 +111,11 @@ TEST_F(ScheduleCheckTest, TwentyFourHourClock) {
       {"a tab is not trimmed, and shown", Post("\t12:00:05"), {"1: time \"<U+0009>12:00:05\" never matches"}, 1},
       {"spaces only", "   \n", {"1: time \"\" never matches", "1: the text is empty"}, 1},
       {"empty lines are skipped but counted", "\n\r\n" + Post("1:00:00"), {"3: time \"1:00:00\""}, 1},
+      {"a byte-order mark is no part of the first line", "\xEF\xBB\xBF" "1:00:00 --- Hi\r\n", {"1: time \"1:00:00\""}, 1},
+      {"half a mark is text", "\xEF\xBB" "12:00:05 --- Hi\n",
+       {"1: time \"\xC3\xAF\xC2\xBB" "12:00:05\" never matches", "1: bytes that are not UTF-8"}, 1},
+      {"lone CRs end lines", "1:00:00 --- Hi\r2:00:00 --- Hi\r\r12:00:05 --- Hi",
+       {"1: time \"1:00:00\"", "2: time \"2:00:00\""}, 2},
       {"140 characters go out", Post("12:00:05", std::string(140, 'x')), {}, 0},
       {"141 characters", Post("12:00:05", std::string(141, 'x')),
        {"1: text of 141 characters, over 140: it is logged"}, 1},
@@ -103,11 +141,11 @@ TEST_F(ScheduleCheckTest, TwentyFourHourClock) {
       {"neighbouring seconds add up", Post("13:00:00") + Post("13:00:00") + Post("13:00:00") +
                                           Post("13:00:00") + Post("13:00:00") + Post("13:00:05") +
                                           Post("13:00:05") + Post("13:00:05"),
-       {"7: too many posts", "8: too many posts"}, 2},
+       {"7: too many posts close together: lines 7 to 8 (2 posts)"}, 2},
       {"within a second the upper line goes first", Post("13:00:05") + Post("13:00:00") + Post("13:00:00") +
                                                Post("13:00:00") + Post("13:00:00") + Post("13:00:00") +
                                                Post("13:00:05") + Post("13:00:05"),
-       {"7: too many posts", "8: too many posts"}, 2},
+       {"7: too many posts close together: lines 7 to 8 (2 posts)"}, 2},
       {"over-long posts are logged at once", Post("13:00:00", std::string(141, 'x')) + Post("13:00:00") +
                                                  Post("13:00:00") + Post("13:00:00") + Post("13:00:00") +
                                                  Post("13:00:00") + Post("13:00:00"),
@@ -141,37 +179,134 @@ TEST_F(ScheduleCheckTest, TwentyFourHourClock) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto check = Run(c.schedule);
-    ExpectStarts(Problems(check), c.problems);
-    EXPECT_EQ(check.NeverLines(), c.never);
+    const auto outcome = Run(c.schedule);
+    ExpectStarts(outcome.problems, c.problems);
+    EXPECT_EQ(outcome.never, c.never);
   }
 }
 
-// The window counts the lines that will be late from each second's crowd, not line by line;
-// where over-long and ordinary posts mix in crowded seconds, the order within a second decides
-// which are served, and both ways must agree.
-TEST_F(ScheduleCheckTest, CountingAgreesWithTheMessagesInCrowds) {
+std::string Posts(int count, const std::string& time) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) lines += Post(time);
+  return lines;
+}
+
+// Six posts of one second go out within its minute; each line after them is late, and lines
+// late one after another are named once, at the first, with the last and how many.
+TEST_F(ScheduleCheckTest, LateLinesOneAfterAnotherAreNamedOnce) {
+  UseFormat("%H:%M:%S");
+  const std::string each = " (each post takes about 11 s)";
+  const std::string one = "too many posts close together: this one would be more than a minute late and is logged instead" + each;
+  auto run = [&each](int first, int last, int posts) {
+    return std::to_string(first) + ": too many posts close together: lines " + std::to_string(first) + " to " +
+           std::to_string(last) + " (" + std::to_string(posts) +
+           " posts) would each be more than a minute late and are logged instead" + each;
+  };
+  const CheckCase cases[] = {
+      {"one late line", Posts(7, "13:00:00"), {"7: " + one}, 1},
+      {"a run", Posts(10, "13:00:00"), {run(7, 10, 4)}, 4},
+      {"two runs parted by a line that goes out", Posts(8, "13:00:00") + Post("15:00:00") + Posts(2, "13:00:00"),
+       {run(7, 8, 2), run(10, 11, 2)}, 4},
+      {"a run at the end, without a last line end", Post("15:00:00") + Posts(8, "13:00:00") + "13:00:00 --- Hi",
+       {run(8, 10, 3)}, 3},
+      {"one late line at the end", Posts(6, "13:00:00") + Post("15:00:00") + Post("13:00:00"), {"8: " + one}, 1},
+      {"two crowds, each its own run", Posts(8, "13:00:00") + Posts(9, "18:00:00"), {run(7, 8, 2), run(15, 17, 3)}, 5},
+      {"empty lines do not part a run", Posts(7, "13:00:00") + "\n\r\n" + Posts(2, "13:00:00"), {run(7, 11, 3)}, 3},
+      // A line that never matches is no part of the crowd.
+      {"a line with a wrong time parts it", Posts(7, "13:00:00") + Post("1:00:00") + Post("13:00:00"),
+       {"7: " + one, "8: time \"1:00:00\" never matches", "9: " + one}, 3},
+      // A run is known once it ends: the other problems of its lines come before it.
+      {"another problem within a run", Posts(7, "13:00:00") + "13:00:00 --- Hello --- \n" + Post("13:00:00"),
+       {"8: the link is empty", run(7, 9, 3)}, 3},
+      {"an over-long line within a run is late as well", Posts(7, "13:00:00") + Post("13:00:00", std::string(141, 'x')) +
+                                                            Post("13:00:00"),
+       {"8: text of 141 characters", run(7, 9, 3)}, 3},
+      {"crowded across midnight at the start of the file", Post("00:00:00") + Posts(7, "23:59:59"),
+       {"1: " + one, "8: " + one}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto outcome = Run(c.schedule);
+    ExpectStarts(outcome.problems, c.problems);
+    EXPECT_EQ(outcome.never, c.never);
+  }
+}
+
+// The lines late from a crowd, as the serving model leaves them when every line is kept and
+// served in order (the earliest second first, the upper line first), twice round the day.
+std::set<std::size_t> LateByTheModel(const check::ClockTexts& texts, const std::vector<std::pair<std::string, bool>>& lines) {
+  std::vector<std::pair<std::int32_t, std::size_t>> order;  // second, line number
+  for (std::size_t i = 0; i < lines.size(); ++i) order.push_back({*texts.SecondOf(lines[i].first), i + 1});
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  scheduler::ServingModel serving;
+  std::set<std::size_t> late;
+  for (int round = 0; round < 2; ++round)
+    for (const auto& [second, line] : order) {
+      const bool logged = lines[line - 1].second;
+      if (!serving.Serve(second + std::int64_t{round} * check::ClockTexts::kDaySeconds,
+                         logged ? scheduler::ServingModel::kSecondsPerLoggedPost : scheduler::ServingModel::kSecondsPerPost) &&
+          round == 1)
+        late.insert(line);
+    }
+  return late;
+}
+
+// The check keeps a table of the day's seconds rather than every line, and reports runs of late
+// lines: over crowds of mixed over-long and ordinary posts, where the order within a second
+// decides which are served, its runs must cover exactly the lines the model leaves late, each
+// run as long as it can be, and the count must agree.
+TEST_F(ScheduleCheckTest, RunsOfLateLinesAreThoseTheServingModelLeaves) {
   UseFormat("%H:%M:%S");
   texts = std::make_unique<check::ClockTexts>(*sim, sim->NowMs() / 1000);
   const char* const times[] = {"13:00:00", "13:00:01", "13:00:30", "13:01:05",
                                "23:59:59", "00:00:00", "11:59:59", "12:00:00"};
   std::uint32_t seed = 7;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
-  std::size_t late = 0;
-  for (int round = 0; round < 300; ++round) {
+  std::size_t late = 0, runs = 0;
+  // Each check sets out and plays a table of the day twice: a hundred schedules are plenty.
+  for (int round = 0; round < 100; ++round) {
+    std::vector<std::pair<std::string, bool>> lines;  // time, over-long
+    const unsigned count = 1 + next() % 90;
+    for (unsigned i = 0; i < count; ++i) lines.push_back({times[next() % (round % 2 ? 8 : 2)], next() % 3 == 0});
     std::string schedule;
-    const unsigned lines = 1 + next() % 90;
-    for (unsigned i = 0; i < lines; ++i)
-      schedule += Post(times[next() % (round % 2 ? 8 : 2)], next() % 3 == 0 ? std::string(141, 'x') : "Hello");
+    std::size_t overLong = 0;
+    for (const auto& [time, longText] : lines) {
+      schedule += Post(time, longText ? std::string(141, 'x') : "Hello");
+      overLong += longText;
+    }
     SCOPED_TRACE(schedule);
-    check::ScheduleCheck withMessages(*texts);
-    check::CheckScheduleBytes(schedule, files, withMessages);
-    check::ScheduleCheck counting(*texts, false);
-    check::CheckScheduleBytes(schedule, files, counting);
-    ASSERT_EQ(counting.NeverLines(), withMessages.NeverLines());
-    for (const auto& p : withMessages.Problems()) late += p.message.starts_with("too many posts");
+    const auto expected = LateByTheModel(*texts, lines);
+    const Outcome outcome = Run(schedule, false);
+
+    std::set<std::size_t> reported;
+    unsigned long previousLast = 0;
+    for (const auto& found : outcome.problems) {
+      // "FIRST: too many posts close together: lines FIRST to LAST (N posts) ..." or "this one".
+      unsigned long first = 0, from = 0, last = 0, posts = 0;
+      if (found.find(": too many posts close together: ") == std::string::npos) continue;
+      if (std::sscanf(found.c_str(), "%lu: too many posts close together: lines %lu to %lu (%lu posts)", &first, &from,
+                      &last, &posts) == 4) {
+        EXPECT_EQ(from, first);
+        EXPECT_EQ(posts, last - first + 1);  // no empty lines in these
+        EXPECT_GT(last, first);
+      } else {
+        ASSERT_EQ(std::sscanf(found.c_str(), "%lu: ", &first), 1) << found;
+        EXPECT_NE(found.find("close together: this one would be"), std::string::npos) << found;
+        last = first;
+      }
+      EXPECT_TRUE(previousLast == 0 || first > previousLast + 1) << "two runs that should be one: " << found;
+      previousLast = last;
+      for (std::size_t line = first; line <= last; ++line) reported.insert(line);
+      ++runs;
+    }
+    ASSERT_EQ(reported, expected);
+    std::size_t lateOverLong = 0;
+    for (const std::size_t line : expected) lateOverLong += lines[line - 1].second;
+    EXPECT_EQ(outcome.never, overLong + expected.size() - lateOverLong);
+    late += expected.size();
   }
-  EXPECT_GT(late, 100u) << "the crowds should make many posts late";
+  EXPECT_GT(late, 500u) << "the crowds should make many posts late";
+  EXPECT_LT(runs, late / 3) << "late lines should come in runs";
 }
 
 TEST_F(ScheduleCheckTest, TwelveHourClock) {
@@ -187,24 +322,24 @@ TEST_F(ScheduleCheckTest, TwelveHourClock) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto check = Run(c.schedule);
-    ExpectStarts(Problems(check), c.problems);
-    EXPECT_EQ(check.NeverLines(), c.never);
+    const auto outcome = Run(c.schedule);
+    ExpectStarts(outcome.problems, c.problems);
+    EXPECT_EQ(outcome.never, c.never);
   }
 }
 
 // Dots become colons on the clock, so times are written with colons.
 TEST_F(ScheduleCheckTest, DottedFormatByTheClocksRule) {
   UseFormat("%H.%M.%S");
-  ExpectStarts(Problems(Run(Post("14:05:09"))), {});
-  ExpectStarts(Problems(Run(Post("14.05.09"))), {"1: time \"14.05.09\" never matches: the clock shows times like 12:00:00"});
+  ExpectStarts(Run(Post("14:05:09")).problems, {});
+  ExpectStarts(Run(Post("14.05.09")).problems, {"1: time \"14.05.09\" never matches: the clock shows times like 12:00:00"});
 }
 
 TEST_F(ScheduleCheckTest, AClockWithoutTextsMatchesNothing) {
   sim->timeText = [](std::int64_t) { return std::nullopt; };
-  const auto check = Run(Post("12:00:05"));
-  ExpectStarts(Problems(check), {"1: time \"12:00:05\" never matches: the clock gives no time"});
-  EXPECT_EQ(check.NeverLines(), 1u);
+  const auto outcome = Run(Post("12:00:05"));
+  ExpectStarts(outcome.problems, {"1: time \"12:00:05\" never matches: the clock gives no time"});
+  EXPECT_EQ(outcome.never, 1u);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 namespace postclock::check {
 
 std::size_t CountNeverLines(platform::TextFiles& files, const std::string& path, const ClockTexts& clock) {
-  ScheduleCheck check(clock, false);
+  ScheduleCheck check(clock);
   files.CloseAll();
   if (!files.OpenInput(path)) return 0;
   std::size_t number = 0;

@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "check/ClockTexts.h"
@@ -14,73 +16,82 @@
 namespace postclock::check {
 
 // A schedule line that will not go out as its writer meant, and why. Line numbers count from 1,
-// empty lines included, as editors count them.
+// empty lines included, as editors count them. Lines made late by the same crowd one after
+// another are one problem, at the first of them.
 struct Problem {
   std::size_t line;
   std::string message;
 };
 
 // Checks a schedule line by line, as the scanner and dispatch would treat it, against the clock
-// texts of a day.
+// texts of a day. Whether a line is late depends on lines anywhere in the file, so the file is
+// read twice: once to fill a table of the day's seconds (AddLine, Finish), once more to report
+// (ReportLine, EndReport). What it keeps is that table, whatever the file's length.
 class ScheduleCheck {
  public:
+  using Report = std::function<void(const Problem&)>;
+
   // Dispatch logs a text longer than this instead of posting it.
   static constexpr std::size_t kLengthLimit = posting::kMaxPostLength;
   // How long a post keeps the scanner busy.
   static constexpr std::int64_t kSecondsPerPost = scheduler::ServingModel::kSecondsPerPost;
 
-  // With `messages` false only the lines that never go out are counted, as the window needs.
-  explicit ScheduleCheck(const ClockTexts& clock, bool messages = true) : clock_(clock), messages_(messages) {}
+  // Without `report` only the lines that never go out are counted, as the window needs, and the
+  // file is read once.
+  explicit ScheduleCheck(const ClockTexts& clock, Report report = nullptr)
+      : clock_(clock), report_(std::move(report)) {}
 
-  // One line of the file in the program's text; `notUtf8` when its bytes were not UTF-8 and
-  // were read in the system's 8-bit code page.
+  // First reading. One line of the file in the program's text; `notUtf8` when its bytes were
+  // not UTF-8 and were read in the system's 8-bit code page.
   void AddLine(std::size_t number, std::string_view line, bool notUtf8 = false);
-  // After the last line: adds the problems that depend on more than one line and puts all of
-  // them in line order.
+  // After the first reading: plays the day through the serving model.
   void Finish();
+  bool Reports() const { return static_cast<bool>(report_); }
 
-  // Empty when made without messages.
-  const std::vector<Problem>& Problems() const { return problems_; }
+  // Second reading, the same lines again: reports their problems in line order, except that a
+  // run of late lines is reported when it ends, after the other problems of the lines within it.
+  void ReportLine(std::size_t number, std::string_view line, bool notUtf8 = false);
+  void EndReport();
+
   // Lines that can never go out: a time that no second shows, a text over the limit, or a post
-  // that would be more than a minute late; each line counted once.
+  // that would be more than a minute late; each line counted once. Known after Finish.
   std::size_t NeverLines() const { return neverLines_; }
 
  private:
-  struct Due {
-    std::size_t line;
-    std::int32_t second;  // of the day, counted from the clock texts' first second
-    std::int64_t busySeconds;
-    bool counted;  // already among the lines that never go out
-  };
-
-  // Without messages only the count matters, and the lines of a second of the day are kept as
-  // how many there are and which of the first 64 are over-long: 16 bytes a second, whatever the
-  // file's length. More than 61 lines of one second can never all be served within the minute.
+  // The lines of a second of the day are kept as how many there are and which of the first 64
+  // are logged at once: more than 61 lines of one second can never all be served within the
+  // minute, and the lines of a second are served in file order up to the first that is late.
   struct Crowd {
-    std::uint64_t overLongFirst = 0;  // bit i: the second's line i (in file order) is over-long
+    std::uint64_t loggedFirst = 0;  // bit i: the second's line i (in file order) is logged at once
     std::uint32_t lines = 0;
-    std::uint32_t overLongLines = 0;
+    std::uint32_t loggedLines = 0;
+    std::uint32_t served = 0;  // after Finish: how many of its lines go out or are logged in time
+    std::uint32_t seen = 0;    // in the second reading: its lines read so far
   };
-  void FinishCounting();
-
-  template <class MakeMessage>
-  void Add(std::size_t line, MakeMessage make) {
-    if (messages_) problems_.push_back({line, make()});
-  }
+  struct Line;
+  Line Read(std::size_t number, std::string_view line, bool notUtf8, bool report);
+  void EndRun();
 
   const ClockTexts& clock_;
-  const bool messages_;
-  std::vector<Problem> problems_;
-  std::vector<Due> due_;          // with messages
-  std::vector<Crowd> crowds_;     // without: by second of the day
+  const Report report_;
+  std::vector<Crowd> crowds_;  // by second of the day, made with the first line that has one
+  std::vector<Problem> pending_;  // the problems of the line being reported
   std::size_t neverLines_ = 0;
   bool seenText_ = false;
   bool utf16_ = false;
+  // The run of late lines being reported: its first and last line and how many it holds.
+  std::size_t runFirst_ = 0, runLast_ = 0, runLines_ = 0;
 };
 
 // Feeds the whole file, as bytes, to `check` line by line, by the text files' own rules (line
 // ends, byte-order mark, the decoding of a line that is not UTF-8 as `files` decodes it), and
 // finishes it.
 void CheckScheduleBytes(std::string_view bytes, const platform::TextFiles& files, ScheduleCheck& check);
+
+// The same over a file read in pieces: `read` hands every piece of the file, from its start, to
+// the function it is given, and returns false when the file could not be read to its end; it is
+// called twice when the check reports. False when a reading failed.
+using ReadPieces = std::function<bool(const std::function<void(std::string_view piece)>& piece)>;
+bool CheckSchedule(const ReadPieces& read, const platform::TextFiles& files, ScheduleCheck& check);
 
 }  // namespace postclock::check

@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include <functional>
+#include <string_view>
 
 #include "BuildConstants.h"
 #include "app/DataPaths.h"
@@ -21,7 +23,8 @@ void PrintHelp(std::ostream& out) {
       << "                  installed) and the Url.ini beside it (or the data folder's), without\n"
       << "                  opening a window;\n"
       << "                  prints PATH:LINE: message for every line that will not go out as\n"
-      << "                  written. Exit status: 0 no problem, 1 problems, 2 the file cannot be read.\n"
+      << "                  written, once for a run of lines late from too many posts together.\n"
+      << "                  Exit status: 0 no problem, 1 problems, 2 the file cannot be read.\n"
       << "  --help          show this help\n"
       << "  --version       show the program's version\n";
 }
@@ -31,15 +34,17 @@ int UsageError(std::ostream& err, const std::string& what) {
   return 2;
 }
 
-// The whole of a regular file; why not in a few words when it cannot be read.
-bool ReadWholeFile(platform::ByteFile& file, const std::string& path, std::string& bytes, std::string& why) {
-  bytes.clear();
+// Hands the pieces of a regular file to `piece`, from its start, reading it a piece at a time
+// so that a schedule of any length is checked in the same memory; why not in a few words when it
+// cannot be read.
+bool ReadInPieces(platform::ByteFile& file, const std::string& path,
+                  const std::function<void(std::string_view)>& piece, std::string& why) {
   if (!file.OpenRead(path)) {
     why = file.LastError();
     return false;
   }
   unsigned char buf[64 * 1024];
-  while (const std::size_t n = file.Read(buf, sizeof buf)) bytes.append(reinterpret_cast<const char*>(buf), n);
+  while (const std::size_t n = file.Read(buf, sizeof buf)) piece(std::string_view(reinterpret_cast<const char*>(buf), n));
   why = file.LastError();
   file.Close();
   return why.empty();
@@ -68,19 +73,19 @@ std::string UrlIniFor(const std::optional<std::string>& schedule, Services& serv
 
 int Check(const std::optional<std::string>& file, Services& services, std::ostream& out, std::ostream& err) {
   const std::string path = file ? *file : DataPath(services.dataFolder, kScheduleFile);
-  std::string bytes, why;
-  if (!ReadWholeFile(services.bytes, path, bytes, why)) {
-    err << path << ": cannot be read: " << (why.empty() ? "unknown error" : why) << "\n";
-    return 2;
-  }
-
+  std::string why;
   const check::ClockTexts clock(services.clock, services.clock.NowMs() / 1000);
-  check::ScheduleCheck schedule(clock);
-  check::CheckScheduleBytes(bytes, services.files, schedule);
   bool any = false;
-  for (const auto& p : schedule.Problems()) {
+  check::ScheduleCheck schedule(clock, [&](const check::Problem& p) {
     out << path << ':' << p.line << ": " << p.message << "\n";
     any = true;
+  });
+  const auto read = [&](const std::function<void(std::string_view)>& piece) {
+    return ReadInPieces(services.bytes, path, piece, why);
+  };
+  if (!check::CheckSchedule(read, services.files, schedule)) {
+    err << path << ": cannot be read: " << (why.empty() ? "unknown error" : why) << "\n";
+    return 2;
   }
 
   // Read as start-up reads it.

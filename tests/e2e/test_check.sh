@@ -42,6 +42,16 @@ check "$clean"
 [ ! -s "$E2E_TMP/out" ] && [ ! -s "$E2E_TMP/err" ] || e2e_fail "a clean schedule printed: $(cat "$E2E_TMP/out" "$E2E_TMP/err")"
 e2e_log "a clean schedule exits 0 quietly"
 
+# Twenty posts in one second: six go out within its minute, the other fourteen are named once.
+crowd="$E2E_TMP/crowd.db"
+for i in $(seq 1 20); do printf '10:00:00 --- Post %d --- http://example.test/%d\n' "$i" "$i"; done >"$crowd"
+printf '10:30:00 --- On its own --- http://example.test/21\n' >>"$crowd"
+check "$crowd"
+[ "$status" -eq 1 ] || e2e_fail "a crowded schedule: exit status $status, expected 1; stderr: $(cat "$E2E_TMP/err")"
+[ "$(cat "$E2E_TMP/out")" = "$crowd:7: too many posts close together: lines 7 to 20 (14 posts) would each be more than a minute late and are logged instead (each post takes about 11 s)" ] ||
+  e2e_fail "a crowded schedule printed: $(cat "$E2E_TMP/out")"
+e2e_log "fourteen late lines are named in one line"
+
 # Without a file: the program's own schedule and Url.ini, the sample ones here.
 check
 [ "$status" -eq 0 ] || e2e_fail "the sample data: exit status $status; output: $(cat "$E2E_TMP/out" "$E2E_TMP/err")"

@@ -3,7 +3,8 @@
 # were started from and end with their status, without a window; a second start from the same
 # folder brings the running copy's window back out of the notification area and ends with
 # status 0, leaving one window, and so does a start through another spelling of the same folder
-# (a subst drive, the 8.3 short name); a copy in another folder runs beside it.
+# (a subst drive, the 8.3 short name) or after the data folder was deleted and put back; a copy
+# in another folder runs beside it.
 # Usage: test_options_and_copies.sh PATH_TO_postclock.exe HELPERS_FOLDER
 source "$(dirname "$0")/lib.sh"
 wine_setup "${1:-}" "${2:-}"
@@ -90,6 +91,23 @@ for exe in 'P:\postclock.exe' "$short"; do
   [ "$(titled | grep -c .)" -eq 1 ] || e2e_fail "$(titled | grep -c .) windows after the start as $exe"
   e2e_log "the start as $exe brought the running copy forward"
 done
+kill -0 "$first" || e2e_fail "the first copy ended"
+
+# The data folder deleted and put back from a copy while the program runs: a new folder with
+# the same path, no lock file in it. Started as the first copy was: without the P: drive, which
+# Wine would otherwise name the folder by.
+rm -f "$WINEPREFIX/dosdevices/p:"
+cp -a "$app/Data" "$E2E_TMP/Data.saved"
+rm -f "$E2E_TMP/Data.saved/.postclock.lock"
+rm -rf "$app/Data"
+mv "$E2E_TMP/Data.saved" "$app/Data"
+wine_press_traybar "$wid"
+e2e_wait_for 10 hidden "$wid" || e2e_fail "Traybar did not hide the window"
+start_as "$app/postclock.exe"
+[ "$E2E_EXIT_STATUS" -eq 0 ] || e2e_fail "the start after Data was put back ended with $E2E_EXIT_STATUS: $(cat "$E2E_TMP/err")"
+e2e_wait_for 10 shown "$wid" || e2e_fail "the start after Data was put back did not bring the window back"
+[ "$(titled | grep -c .)" -eq 1 ] || e2e_fail "$(titled | grep -c .) windows after Data was put back"
+e2e_log "the start after Data was deleted and put back brought the running copy forward"
 kill -0 "$first" || e2e_fail "the first copy ended"
 
 other=$(wine_app_folder other)

@@ -4,7 +4,8 @@
 # which shows a key-logging window as a browser shows its page); five seconds
 # later the submit keys reach that window, and once Enter has retitled it as a submitted page
 # shows its result, Ctrl+W five seconds after them; History.db says it was sent. A 141-character
-# post due after it lands in Errors.db as one line ended by CR LF.
+# post due after it lands in Errors.db as one line ended by CR LF. A third post goes through a
+# launcher registered for https, which starts the browser and ends.
 # Usage: test_publish.sh PATH_TO_postclock.exe HELPERS_FOLDER
 source "$(dirname "$0")/lib.sh"
 wine_setup "${1:-}" "${2:-}"
@@ -23,7 +24,9 @@ link='http://127.0.0.1:9/a?b=c&d'
 long=$(printf 'x%.0s' $(seq 1 141))
 due=$(wine_time_in 12)
 late=$(wine_time_in 30)
-printf '%s\r\n' "$due --- $text --- $link" "$late --- $long --- http://long.example/" >"$app/Data/Scheduled.db"
+third=$(wine_time_in 55)
+printf '%s\r\n' "$due --- $text --- $link" "$late --- $long --- http://long.example/" \
+  "$third --- Through a launcher --- http://127.0.0.1:9/l" >"$app/Data/Scheduled.db"
 
 wine_start_app "$app"
 wid=$(wine_wait_window)
@@ -56,4 +59,17 @@ expected_line="$long"$'\t'"http://long.example/"$'\r\n'
 [ "$(od -An -c "$errors")" = "$(printf '%s' "$expected_line" | od -An -c)" ] ||
   e2e_fail "Errors.db holds '$(od -c "$errors" | head -5)'"
 [ "$(opened | grep -c .)" -eq 1 ] || e2e_fail "the long post was opened as well"
+
+# A launcher registered for https, which starts the browser and ends: the browser's window,
+# a program the registration does not name, takes the keys all the same.
+keylog2="$E2E_TMP/keys-launched.log"
+: >"$keylog2"
+wine reg add 'HKCR\https\shell\open\command' /ve /f \
+  /d "\"$(wine_path "$WINE_HELPERS/postclock_launcher.exe")\" \"$(wine_path "$keylog2")\" \"%1\"" >/dev/null 2>&1 ||
+  e2e_fail "could not register the launcher for https"
+submitted2() { grep -E '^(down (09|0D|57)|char 007E)' "$keylog2" | tr '\n' '|'; }
+e2e_wait_for 60 grep -q '^open ' "$keylog2" || e2e_fail "the launcher did not hand the third post to the browser"
+e2e_wait_for 30 eval '[ "$(submitted2)" = "$want" ]' ||
+  e2e_fail "the launched browser's window got '$(submitted2)', expected '$want'; History.db: $(cat "$history")"
+e2e_log "the keys reached the window of the browser the launcher started"
 e2e_log "ok"

@@ -52,6 +52,10 @@ int main(int argc, char** argv) {
   // repaint also brings back an event that wakes Qt's X reader thread; over the socket the
   // pixels cost less than that wake-up.
   qputenv("QT_XCB_NO_MITSHM", "1");
+  // Qt's own event dispatcher rather than glib's: nothing here needs a glib main loop, and
+  // measured running shown, glib's costs about a tenth of the program's time at 64 wake-ups a
+  // second.
+  if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
   // Keys and the focus are X11's: in a Wayland session the window runs under Xwayland, never as
   // a Wayland client, whatever platform plugins are installed.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");

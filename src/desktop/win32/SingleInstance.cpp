@@ -63,12 +63,36 @@ std::wstring SingleInstance::KeyOf(const std::string& dataFolder) {
 }
 
 SingleInstance::SingleInstance(const std::string& dataFolder)
-    : key_(KeyOf(dataFolder)), lockPath_(Wide(dataFolder) + L"\\.postclock.lock") {}
+    : key_(KeyOf(dataFolder)),
+      pathKey_(L"postclock-" + PathKey(dataFolder)),
+      lockPath_(Wide(dataFolder) + L"\\.postclock.lock") {}
 
 SingleInstance::~SingleInstance() {
   if (lock_ != INVALID_HANDLE_VALUE) CloseHandle(lock_);
-  if (listener_) DestroyWindow(listener_);
-  if (mutex_) CloseHandle(mutex_);
+  for (HWND listener : listeners_)
+    if (listener) DestroyWindow(listener);
+  for (HANDLE mutex : mutexes_)
+    if (mutex) CloseHandle(mutex);
+}
+
+bool SingleInstance::TakeMutex(int i, const std::wstring& key) {
+  // In the global namespace, so that a copy in another logon session counts too; another
+  // user's copy holds a mutex this user may not open, which counts as taken.
+  mutexes_[i] = CreateMutexW(nullptr, FALSE, (L"Global\\" + key).c_str());
+  const DWORD error = GetLastError();
+  return mutexes_[i] ? error != ERROR_ALREADY_EXISTS : error != ERROR_ACCESS_DENIED;
+}
+
+HWND SingleInstance::Listen(const std::wstring& key) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = Proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = kListenerClass;
+  RegisterClassW(&wc);
+  HWND listener = CreateWindowExW(0, kListenerClass, key.c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
+                                  nullptr);
+  if (listener) SetWindowLongPtrW(listener, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  return listener;
 }
 
 SingleInstance::Lock SingleInstance::TakeLock() {
@@ -93,26 +117,17 @@ std::wstring SingleInstance::HolderKey() const {
 }
 
 SingleInstance::Outcome SingleInstance::Claim() {
-  // In the global namespace, so that a copy in another logon session counts too; another
-  // user's copy holds a mutex this user may not open, which counts as taken.
-  mutex_ = CreateMutexW(nullptr, FALSE, (L"Global\\" + key_).c_str());
-  const DWORD error = GetLastError();
-  const bool taken = mutex_ ? error == ERROR_ALREADY_EXISTS : error == ERROR_ACCESS_DENIED;
-  // The mutex is free, but a copy that named the folder otherwise may hold the lock inside it
-  // (the file system, unlike a name, knows the folder however it is reached). Where no lock can
-  // be made (a read-only folder) the mutex alone guards.
+  // The folder's identity catches its other spellings; its path catches the same folder deleted
+  // and made again, which has a new identity and has lost its lock file.
   std::wstring holder;
-  if (taken) {
-    holder = key_;
-  } else if (TakeLock() != Lock::Held) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = Proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = kListenerClass;
-    RegisterClassW(&wc);
-    listener_ = CreateWindowExW(0, kListenerClass, key_.c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                wc.hInstance, nullptr);
-    if (listener_) SetWindowLongPtrW(listener_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  if (!TakeMutex(0, key_)) holder = key_;
+  else if (pathKey_ != key_ && !TakeMutex(1, pathKey_)) holder = pathKey_;
+  // Both mutexes free, but a copy that named the folder otherwise may hold the lock inside it
+  // (the file system, unlike a name, knows the folder however it is reached). Where no lock can
+  // be made (a read-only folder) the mutexes alone guard.
+  if (holder.empty() && TakeLock() != Lock::Held) {
+    listeners_[0] = Listen(key_);
+    if (pathKey_ != key_) listeners_[1] = Listen(pathKey_);
     // The name a later start asks for, once the window it names is there.
     DWORD written = 0;
     if (lock_ != INVALID_HANDLE_VALUE)
@@ -120,8 +135,10 @@ SingleInstance::Outcome SingleInstance::Claim() {
         SetEndOfFile(lock_);
     return Outcome::Run;
   }
-  if (mutex_) CloseHandle(mutex_);
-  mutex_ = nullptr;
+  for (HANDLE& mutex : mutexes_) {
+    if (mutex) CloseHandle(mutex);
+    mutex = nullptr;
+  }
   // The running copy may still be starting: its message window comes a moment after the mutex,
   // and it answers once its message loop runs.
   for (DWORD waited = 0; waited <= kWaitMs; waited += kStepMs) {

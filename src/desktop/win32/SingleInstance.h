@@ -2,18 +2,20 @@
 
 #include <windows.h>
 
+#include <array>
 #include <functional>
 #include <string>
 
 namespace postclock::win32 {
 
 // One scheduler per data folder, however the folder is named. The copy that runs holds, for its
-// whole run (Windows lets go of both when the process ends, however it ends), a mutex named
-// after the folder and, where it can be made, the file Data\.postclock.lock open for writing,
-// which names the mutex; and a hidden message window with the mutex's name. A later start finds
-// the mutex taken, or the lock file open (a copy that reached the folder through another name),
-// lets the running copy take the foreground, asks it through that window to bring its window
-// forward, and ends.
+// whole run (Windows lets go of them when the process ends, however it ends), two mutexes, one
+// named after the folder's identity and one after its path, and, where it can be made, the file
+// Data\.postclock.lock open for writing, which names the first; and a hidden message window
+// with each mutex's name. A later start finds a mutex taken (the same folder by identity, or a
+// folder deleted and made again at the same path), or the lock file open (a copy that reached
+// the folder through another name), lets the running copy take the foreground, asks it through
+// that window to bring its window forward, and ends.
 class SingleInstance {
  public:
   enum class Outcome {
@@ -45,11 +47,18 @@ class SingleInstance {
   std::wstring HolderKey() const;
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+  // Creates mutex `i` named `key`; false when another copy holds it.
+  bool TakeMutex(int i, const std::wstring& key);
+  // A message window named `key`, through which later starts reach this copy.
+  HWND Listen(const std::wstring& key);
+
   std::wstring key_;
+  std::wstring pathKey_;
   std::wstring lockPath_;
   HANDLE lock_ = INVALID_HANDLE_VALUE;
-  HANDLE mutex_ = nullptr;
-  HWND listener_ = nullptr;
+  // By the folder's identity, and by its path.
+  std::array<HANDLE, 2> mutexes_{};
+  std::array<HWND, 2> listeners_{};
   std::function<void()> bringForward_;
 };
 

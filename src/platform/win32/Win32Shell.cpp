@@ -38,7 +38,7 @@ bool Win32Shell::StartWide(const std::wstring& program, const std::wstring& argu
 
 namespace {
 
-// ShellExecuteW's answer of 32 or less in a few words.
+// ShellExecuteExW's code of 32 or less, or the system's error, in a few words.
 std::string ShellExecuteError(std::intptr_t code) {
   switch (code) {
     case 0:
@@ -54,6 +54,7 @@ std::string ShellExecuteError(std::intptr_t code) {
       return "access denied";
     case SE_ERR_NOASSOC:
     case SE_ERR_ASSOCINCOMPLETE:
+    case ERROR_NO_ASSOCIATION:
       return "no program is registered to open it";
     case SE_ERR_DDEBUSY:
     case SE_ERR_DDEFAIL:
@@ -72,13 +73,25 @@ std::string ShellExecuteError(std::intptr_t code) {
 
 std::uint64_t Win32Shell::Open(std::uint64_t owner, const std::string& target) {
   const std::wstring wide = Wide(target);
-  const HINSTANCE result = ShellExecuteW(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(owner)), L"open",
-                                         wide.c_str(), L"", L"", SW_SHOWNORMAL);
-  const auto code = reinterpret_cast<std::intptr_t>(result);
-  if (code <= 32) {
-    lastError_ = "the shell could not open it: " + ShellExecuteError(code);
+  SHELLEXECUTEINFOW run{};
+  run.cbSize = sizeof run;
+  // The process the shell starts for it, when it starts one, to follow what that starts.
+  run.fMask = SEE_MASK_NOCLOSEPROCESS;
+  run.hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(owner));
+  run.lpVerb = L"open";
+  run.lpFile = wide.c_str();
+  run.nShow = SW_SHOWNORMAL;
+  const bool ran = ShellExecuteExW(&run) != 0;
+  const auto code = reinterpret_cast<std::intptr_t>(run.hInstApp);
+  if (!ran || code <= 32) {
+    // Its own code where it gives one, else the system's.
+    const std::intptr_t why = code > 0 && code <= 32 ? code : static_cast<std::intptr_t>(GetLastError());
+    if (run.hProcess) CloseHandle(run.hProcess);
+    launched_.Begin(nullptr);
+    lastError_ = "the shell could not open it: " + ShellExecuteError(why);
     return 0;
   }
+  launched_.Begin(run.hProcess);
   lastError_.clear();
   return ++requests_;
 }
@@ -114,10 +127,11 @@ std::vector<std::string> Win32Shell::HandlerWindowNames(const std::string& targe
   return {Narrow(file)};
 }
 
-// Not followed on Windows yet: a launcher registered for the scheme hides the browser.
-bool Win32Shell::IsOpenedProcess(std::int64_t) { return false; }
+bool Win32Shell::IsOpenedProcess(std::int64_t pid) {
+  return pid > 0 && pid <= 0xFFFFFFFF && launched_.Holds(static_cast<DWORD>(pid));
+}
 
-std::vector<std::string> Win32Shell::OpenedProgramNames() { return {}; }
+std::vector<std::string> Win32Shell::OpenedProgramNames() { return launched_.Names(); }
 
 bool Win32Shell::IsOwnProcess(std::int64_t pid) {
   if (static_cast<DWORD>(pid) == GetCurrentProcessId()) return true;

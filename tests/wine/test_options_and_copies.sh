@@ -82,14 +82,20 @@ short=$(winepath -s "$app/postclock.exe" 2>/dev/null)
 short="Z:${short//\//\\}"
 [ "$short" != "$(wine_path "$app/postclock.exe")" ] || e2e_fail "the 8.3 name is the long one: '$short'"
 ln -s "$app" "$WINEPREFIX/dosdevices/p:"
-for exe in 'P:\postclock.exe' "$short"; do
+# With the window in the tray, a start as EXE ends with status 0 and brings it back, one window;
+# WHAT names the start in the messages.
+expect_forwarded() {
+  local exe=$1 what=$2
   wine_press_traybar "$wid"
   e2e_wait_for 10 hidden "$wid" || e2e_fail "Traybar did not hide the window"
   start_as "$exe"
-  [ "$E2E_EXIT_STATUS" -eq 0 ] || e2e_fail "the start as $exe ended with $E2E_EXIT_STATUS: $(cat "$E2E_TMP/err")"
-  e2e_wait_for 10 shown "$wid" || e2e_fail "the start as $exe did not bring the window back"
-  [ "$(titled | grep -c .)" -eq 1 ] || e2e_fail "$(titled | grep -c .) windows after the start as $exe"
-  e2e_log "the start as $exe brought the running copy forward"
+  [ "$E2E_EXIT_STATUS" -eq 0 ] || e2e_fail "$what ended with $E2E_EXIT_STATUS: $(cat "$E2E_TMP/err")"
+  e2e_wait_for 10 shown "$wid" || e2e_fail "$what did not bring the window back"
+  [ "$(titled | grep -c .)" -eq 1 ] || e2e_fail "$(titled | grep -c .) windows after $what"
+  e2e_log "$what brought the running copy forward"
+}
+for exe in 'P:\postclock.exe' "$short"; do
+  expect_forwarded "$exe" "the start as $exe"
 done
 kill -0 "$first" || e2e_fail "the first copy ended"
 
@@ -101,13 +107,7 @@ cp -a "$app/Data" "$E2E_TMP/Data.saved"
 rm -f "$E2E_TMP/Data.saved/.postclock.lock"
 rm -rf "$app/Data"
 mv "$E2E_TMP/Data.saved" "$app/Data"
-wine_press_traybar "$wid"
-e2e_wait_for 10 hidden "$wid" || e2e_fail "Traybar did not hide the window"
-start_as "$app/postclock.exe"
-[ "$E2E_EXIT_STATUS" -eq 0 ] || e2e_fail "the start after Data was put back ended with $E2E_EXIT_STATUS: $(cat "$E2E_TMP/err")"
-e2e_wait_for 10 shown "$wid" || e2e_fail "the start after Data was put back did not bring the window back"
-[ "$(titled | grep -c .)" -eq 1 ] || e2e_fail "$(titled | grep -c .) windows after Data was put back"
-e2e_log "the start after Data was deleted and put back brought the running copy forward"
+expect_forwarded "$app/postclock.exe" "the start after Data was deleted and put back"
 kill -0 "$first" || e2e_fail "the first copy ended"
 
 other=$(wine_app_folder other)

@@ -166,8 +166,13 @@ TEST_F(ScheduleCheckTest, TwentyFourHourClock) {
        {"1: a control character (U+0000) in the text: it is logged in Errors.db, not posted"}, 1},
       {"a tab in a link", Post("13:00:00") + Post("13:00:01", "Hi", "http://l/\tx"),
        {"2: a control character (U+0009) in the link"}, 1},
+#ifdef _WIN32
+      // Windows reads the line in its code page, as the scanner does: 0x85 is an ellipsis in 1252.
+      {"a byte 0x85 read in the code page", Post("13:00:00", "dots\x85"), {"1: bytes that are not UTF-8"}, 0},
+#else
       {"a C1 control read from a Latin-1 byte", Post("13:00:00", "dots\x85"),
        {"1: a control character (U+0085) in the text", "1: bytes that are not UTF-8"}, 1},
+#endif
       {"a binary file", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\n\x03\0>\0", 17),
        {"1: time \"<U+007F>ELF<U+0002><U+0001><U+0001><U+0000><U+0000><U+0000><U+0000><U+0000>\" never matches",
         "1: the text is empty", "2: time \"<U+0003><U+0000>><U+0000>\" never matches", "2: the text is empty"},

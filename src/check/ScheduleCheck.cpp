@@ -201,16 +201,16 @@ class LineSplitter {
       atStart_ = false;
     }
     if (afterCr_ && pos < piece.size()) {
-      if (piece[pos] == '\n') ++pos;
+      if (platform::ContinuesLineEnd('\r', static_cast<unsigned char>(piece[pos]))) ++pos;
       afterCr_ = false;
     }
     while (pos < piece.size()) {
-      std::size_t end = pos;
-      while (end < piece.size() && !platform::IsLineEnd(static_cast<unsigned char>(piece[end]))) ++end;
-      if (end == piece.size()) {
+      const char* found = platform::FindLineEnd(piece.data() + pos, piece.data() + piece.size());
+      if (!found) {
         partial_.append(piece.substr(pos));
         return;
       }
+      const auto end = static_cast<std::size_t>(found - piece.data());
       if (partial_.empty()) {
         line_(piece.substr(pos, end - pos));
       } else {
@@ -219,12 +219,11 @@ class LineSplitter {
         partial_.clear();
       }
       pos = end + 1;
-      if (piece[end] == '\r') {
-        if (pos == piece.size())
-          afterCr_ = true;
-        else if (piece[pos] == '\n')
-          ++pos;
-      }
+      // The rest of the line end may be in the next piece.
+      if (pos == piece.size())
+        afterCr_ = piece[end] == '\r';
+      else if (platform::ContinuesLineEnd(static_cast<unsigned char>(piece[end]), static_cast<unsigned char>(piece[pos])))
+        ++pos;
     }
   }
   // A last line without a line end.

@@ -30,8 +30,9 @@ double ChildrenCpuMs() {
 pid_t Spawn(bool newSession, const char* const argv[]) {
   const pid_t pid = fork();
   if (pid == 0) {
-    if (newSession) setsid();
-    if (!newSession) {
+    if (newSession) {
+      setsid();
+    } else {
       // ps's listing is the yardstick, not its output.
       FILE* null = std::freopen("/dev/null", "w", stdout);
       (void)null;

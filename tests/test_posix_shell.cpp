@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "PosixTempDir.h"
 #include "platform/posix/PosixShell.h"
 #include "platform/posix/XdgApps.h"
 
@@ -26,20 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
-
-// A fresh folder whose name holds a space.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "postclock shell XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // Sets environment variables for one test and puts the old values back.
 class ScopedEnv {
@@ -64,12 +51,6 @@ class ScopedEnv {
   }
   std::map<std::string, std::optional<std::string>> old_;
 };
-
-void WriteFile(const fs::path& path, const std::string& text, bool executable = false) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-  if (executable) fs::permissions(path, fs::perms::owner_all);
-}
 
 // A program that writes the arguments it was given, each ended by a NUL, to `record`.
 void WriteRecorder(const fs::path& program, const fs::path& record) {
@@ -107,7 +88,7 @@ int ZombieChildren() {
 }
 
 TEST(PosixShell, StartPassesTheArgumentWholeAndNeverThroughAShell) {
-  TempDir dir;
+  TempDir dir("shell");
   const fs::path program = dir.path() / "editor dir" / "Notepad2";
   const std::string arguments[] = {
       "/home/a user/Post clock/Data/Scheduled.db",
@@ -128,7 +109,7 @@ TEST(PosixShell, StartPassesTheArgumentWholeAndNeverThroughAShell) {
 }
 
 TEST(PosixShell, StartReportsAProgramThatCannotStart) {
-  TempDir dir;
+  TempDir dir("shell");
   WriteFile(dir.path() / "not executable", "#!/bin/sh\n");
   const std::string programs[] = {
       (dir.path() / "missing").string(),
@@ -142,7 +123,7 @@ TEST(PosixShell, StartReportsAProgramThatCannotStart) {
 }
 
 TEST(PosixShell, OpenHandsTheTargetToXdgOpenUnchanged) {
-  TempDir dir;
+  TempDir dir("shell");
   const fs::path record = dir.path() / "argv";
   WriteRecorder(dir.path() / "bin" / "xdg-open", record);
   ScopedEnv env;
@@ -160,7 +141,7 @@ TEST(PosixShell, OpenHandsTheTargetToXdgOpenUnchanged) {
 // watches; one that cannot be started at all (an address longer than one argument may be) is
 // Open's 0 with the reason.
 TEST(PosixShell, OpenReportsAnOpenerThatFailsOrCannotStart) {
-  TempDir dir;
+  TempDir dir("shell");
   WriteFile(dir.path() / "bin" / "xdg-open", "#!/bin/sh\nexit 4\n", true);
   ScopedEnv env;
   env.Set("PATH", (dir.path() / "bin").string() + ":" + std::getenv("PATH"));
@@ -207,7 +188,7 @@ std::vector<long> WaitForPids(const fs::path& record) {
 }
 
 TEST(PosixShell, OwnProcessesAreThisProgramAndWhatStartStartedWhileItRuns) {
-  TempDir dir;
+  TempDir dir("shell");
   const fs::path program = dir.path() / "editor";
   const fs::path record = dir.path() / "pids";
   // The editor and a helper under it.
@@ -240,7 +221,7 @@ TEST(PosixShell, OwnProcessesAreThisProgramAndWhatStartStartedWhileItRuns) {
 }
 
 TEST(PosixShell, HandlerWindowNamesOnlyForAnAddressWithAScheme) {
-  TempDir dir;
+  TempDir dir("shell");
   WriteFile(dir.path() / "data/applications/b.desktop",
             "[Desktop Entry]\nType=Application\nExec=sh %u\nStartupWMClass=Browser\n");
   WriteFile(dir.path() / "config/mimeapps.list", "[Default Applications]\nx-scheme-handler/https=b.desktop\n");
@@ -271,7 +252,7 @@ class XdgDesktop : public ::testing::Test {
   void Application(const std::string& dataDir, const std::string& relative, const std::string& entry) {
     WriteFile(fs::path(dataDir) / "applications" / relative, "[Desktop Entry]\n" + entry);
   }
-  TempDir dir;
+  TempDir dir("shell");
   posix::XdgEnvironment env;
 };
 
@@ -392,7 +373,7 @@ TEST(DesktopExec, SplitsAndExpandsForOneFile) {
 }
 
 TEST(DesktopExec, StringEscapesComeBeforeQuoting) {
-  TempDir dir;
+  TempDir dir("shell");
   posix::XdgEnvironment env;
   env.dataHome = dir.path().string();
   WriteFile(dir.path() / "applications/q.desktop",

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "PosixTempDir.h"
 #include "platform/posix/PosixShell.h"
 #include "platform/posix/XdgApps.h"
 #include "posting/PostWindow.h"
@@ -24,25 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "postclock wrapped XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-void WriteFile(const fs::path& path, const std::string& text, bool executable = false) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-  if (executable) fs::permissions(path, fs::perms::owner_all);
-}
 
 // A focused window of a browser as its X11 class names it.
 platform::FocusInfo Window(const std::string& instance, const std::string& windowClass) {
@@ -98,7 +80,7 @@ class HandlerEntries : public ::testing::Test {
     return e ? e->WindowNames(env) : Args{};
   }
 
-  TempDir dir;
+  TempDir dir("wrapped");
   posix::XdgEnvironment env;
 };
 
@@ -180,7 +162,7 @@ bool Contains(const Args& names, const std::string& name) {
 }
 
 TEST(PosixOpenWatch, TheProgramsAndProcessesTheOpenStartedAreTold) {
-  TempDir dir;
+  TempDir dir("wrapped");
   const fs::path pidFile = dir.path() / "browser.pid";
   WriteOpener(dir.path() / "bin", pidFile);
   const char* oldPath = std::getenv("PATH");

@@ -14,6 +14,9 @@ namespace {
 
 // Long enough for a browser to start under load; after it the tree no longer grows.
 constexpr ULONGLONG kFollowMs = 15000;
+// One look at the desktop asks for the names and then of several windows' processes: one
+// snapshot serves them all.
+constexpr ULONGLONG kSnapshotFreshMs = 100;
 
 std::optional<std::uint64_t> CreatedAt(DWORD pid) {
   const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
@@ -46,6 +49,7 @@ void LaunchedTree::Begin(HANDLE root) {
   root_ = root;
   members_.clear();
   since_ = GetTickCount64();
+  grownAt_ = 0;
   if (!root_) return;
   const DWORD pid = GetProcessId(root_);
   FILETIME created, exited, kernel, user;
@@ -54,7 +58,9 @@ void LaunchedTree::Begin(HANDLE root) {
 }
 
 void LaunchedTree::Grow() {
-  if (members_.empty() || GetTickCount64() - since_ > kFollowMs) return;
+  const ULONGLONG now = GetTickCount64();
+  if (members_.empty() || now - since_ > kFollowMs || now - grownAt_ < kSnapshotFreshMs) return;
+  grownAt_ = now;
   const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return;
   struct Entry {

@@ -36,6 +36,7 @@ class LaunchedTree {
 
   HANDLE root_ = nullptr;
   ULONGLONG since_ = 0;
+  ULONGLONG grownAt_ = 0;
   std::map<DWORD, Member> members_;
 };
 

@@ -88,7 +88,7 @@ int ZombieChildren() {
 }
 
 TEST(PosixShell, StartPassesTheArgumentWholeAndNeverThroughAShell) {
-  TempDir dir("shell");
+  TempDir dir{"shell"};
   const fs::path program = dir.path() / "editor dir" / "Notepad2";
   const std::string arguments[] = {
       "/home/a user/Post clock/Data/Scheduled.db",
@@ -109,7 +109,7 @@ TEST(PosixShell, StartPassesTheArgumentWholeAndNeverThroughAShell) {
 }
 
 TEST(PosixShell, StartReportsAProgramThatCannotStart) {
-  TempDir dir("shell");
+  TempDir dir{"shell"};
   WriteFile(dir.path() / "not executable", "#!/bin/sh\n");
   const std::string programs[] = {
       (dir.path() / "missing").string(),
@@ -123,7 +123,7 @@ TEST(PosixShell, StartReportsAProgramThatCannotStart) {
 }
 
 TEST(PosixShell, OpenHandsTheTargetToXdgOpenUnchanged) {
-  TempDir dir("shell");
+  TempDir dir{"shell"};
   const fs::path record = dir.path() / "argv";
   WriteRecorder(dir.path() / "bin" / "xdg-open", record);
   ScopedEnv env;
@@ -141,7 +141,7 @@ TEST(PosixShell, OpenHandsTheTargetToXdgOpenUnchanged) {
 // watches; one that cannot be started at all (an address longer than one argument may be) is
 // Open's 0 with the reason.
 TEST(PosixShell, OpenReportsAnOpenerThatFailsOrCannotStart) {
-  TempDir dir("shell");
+  TempDir dir{"shell"};
   WriteFile(dir.path() / "bin" / "xdg-open", "#!/bin/sh\nexit 4\n", true);
   ScopedEnv env;
   env.Set("PATH", (dir.path() / "bin").string() + ":" + std::getenv("PATH"));
@@ -188,7 +188,7 @@ std::vector<long> WaitForPids(const fs::path& record) {
 }
 
 TEST(PosixShell, OwnProcessesAreThisProgramAndWhatStartStartedWhileItRuns) {
-  TempDir dir("shell");
+  TempDir dir{"shell"};
   const fs::path program = dir.path() / "editor";
   const fs::path record = dir.path() / "pids";
   // The editor and a helper under it.
@@ -221,7 +221,7 @@ TEST(PosixShell, OwnProcessesAreThisProgramAndWhatStartStartedWhileItRuns) {
 }
 
 TEST(PosixShell, HandlerWindowNamesOnlyForAnAddressWithAScheme) {
-  TempDir dir("shell");
+  TempDir dir{"shell"};
   WriteFile(dir.path() / "data/applications/b.desktop",
             "[Desktop Entry]\nType=Application\nExec=sh %u\nStartupWMClass=Browser\n");
   WriteFile(dir.path() / "config/mimeapps.list", "[Default Applications]\nx-scheme-handler/https=b.desktop\n");
@@ -252,7 +252,7 @@ class XdgDesktop : public ::testing::Test {
   void Application(const std::string& dataDir, const std::string& relative, const std::string& entry) {
     WriteFile(fs::path(dataDir) / "applications" / relative, "[Desktop Entry]\n" + entry);
   }
-  TempDir dir("shell");
+  TempDir dir{"shell"};
   posix::XdgEnvironment env;
 };
 
@@ -373,7 +373,7 @@ TEST(DesktopExec, SplitsAndExpandsForOneFile) {
 }
 
 TEST(DesktopExec, StringEscapesComeBeforeQuoting) {
-  TempDir dir("shell");
+  TempDir dir{"shell"};
   posix::XdgEnvironment env;
   env.dataHome = dir.path().string();
   WriteFile(dir.path() / "applications/q.desktop",

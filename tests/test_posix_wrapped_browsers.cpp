@@ -80,7 +80,7 @@ class HandlerEntries : public ::testing::Test {
     return e ? e->WindowNames(env) : Args{};
   }
 
-  TempDir dir("wrapped");
+  TempDir dir{"wrapped"};
   posix::XdgEnvironment env;
 };
 
@@ -162,7 +162,7 @@ bool Contains(const Args& names, const std::string& name) {
 }
 
 TEST(PosixOpenWatch, TheProgramsAndProcessesTheOpenStartedAreTold) {
-  TempDir dir("wrapped");
+  TempDir dir{"wrapped"};
   const fs::path pidFile = dir.path() / "browser.pid";
   WriteOpener(dir.path() / "bin", pidFile);
   const char* oldPath = std::getenv("PATH");

@@ -30,25 +30,35 @@ namespace postclock::posix {
 
 namespace {
 
-// Children whose waiter thread could not be made; reaped without blocking at the next start.
-std::mutex gUnreapedMutex;
-std::vector<pid_t> gUnreaped;
+// What is known of the children. Never destroyed: a detached waiter may still reap one while
+// the program's exit runs the destructors of static objects.
+struct Children {
+  // Children whose waiter thread could not be made; reaped without blocking at the next start.
+  std::mutex unreapedMutex;
+  std::vector<pid_t> unreaped;
+  // The programs that Start and OpenInTextEditor started and that have not been reaped: until
+  // then no other process can have their id.
+  std::mutex programsMutex;
+  std::set<pid_t> programs;
+};
 
-// The programs that Start and OpenInTextEditor started and that have not been reaped: until
-// then no other process can have their id.
-std::mutex gProgramsMutex;
-std::set<pid_t> gPrograms;
+Children& Known() {
+  static Children* children = new Children;
+  return *children;
+}
 
 void Reaped(pid_t pid) {
-  std::lock_guard lock(gProgramsMutex);
-  gPrograms.erase(pid);
+  Children& known = Known();
+  std::lock_guard lock(known.programsMutex);
+  known.programs.erase(pid);
 }
 
 void ReapFinished() {
   std::vector<pid_t> reaped;
   {
-    std::lock_guard lock(gUnreapedMutex);
-    std::erase_if(gUnreaped, [&](pid_t pid) {
+    Children& known = Known();
+    std::lock_guard lock(known.unreapedMutex);
+    std::erase_if(known.unreaped, [&](pid_t pid) {
       if (waitpid(pid, nullptr, WNOHANG) == 0) return false;
       reaped.push_back(pid);
       return true;
@@ -126,8 +136,9 @@ void ReapWhenFinished(pid_t pid, std::function<void(int status)> ended = {}) {
       if (got == pid && ended) ended(status);
     }).detach();
   } catch (const std::system_error&) {
-    std::lock_guard lock(gUnreapedMutex);
-    gUnreaped.push_back(pid);
+    Children& known = Known();
+    std::lock_guard lock(known.unreapedMutex);
+    known.unreaped.push_back(pid);
   }
 }
 
@@ -201,8 +212,9 @@ pid_t SpawnWatched(const std::vector<std::string>& argv, bool searchPath, bool o
                      : posix_spawn(&pid, args[0], actions.get(), attr.get(), args.data(), environ);
   if (error != 0) return 0;
   if (ours) {
-    std::lock_guard lock(gProgramsMutex);
-    gPrograms.insert(pid);
+    Children& known = Known();
+    std::lock_guard lock(known.programsMutex);
+    known.programs.insert(pid);
   }
   ReapWhenFinished(pid, std::move(ended));
   return pid;
@@ -276,8 +288,9 @@ bool PosixShell::IsOwnProcess(std::int64_t pid) {
   ReapFinished();
   std::set<pid_t> programs;
   {
-    std::lock_guard lock(gProgramsMutex);
-    programs = gPrograms;
+    Children& known = Known();
+    std::lock_guard lock(known.programsMutex);
+    programs = known.programs;
   }
   if (programs.empty()) return false;
   // Up the chain of parents; an editor's helpers run under it. The depth is bounded in case

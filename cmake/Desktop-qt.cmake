@@ -1,10 +1,10 @@
 # The Linux program: the Qt front end, the X11 keystrokes and the POSIX services.
-find_package(Qt6 REQUIRED COMPONENTS Widgets Network DBus)
+find_package(Qt6 REQUIRED COMPONENTS Widgets DBus)
 file(GLOB GUI_SOURCES CONFIGURE_DEPENDS src/desktop/qt/*.cpp src/platform/x11/*.cpp)
 add_executable(postclock ${GUI_SOURCES})
 # The session bus delivers its signals to slots by name.
 set_target_properties(postclock PROPERTIES AUTOMOC ON)
-target_link_libraries(postclock PRIVATE postclock_cli postclock_posix Qt6::Widgets Qt6::Network Qt6::DBus)
+target_link_libraries(postclock PRIVATE postclock_cli postclock_posix Qt6::Widgets Qt6::DBus)
 
 # Keystrokes through libxdo, which ships no pkg-config file on Debian 12.
 find_package(X11 REQUIRED)

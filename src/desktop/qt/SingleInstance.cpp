@@ -6,8 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -64,6 +63,8 @@ SingleInstance::SingleInstance(const std::string& dataFolder)
 }
 
 SingleInstance::~SingleInstance() {
+  delete notifier_;
+  listener_.Close();
   folderLock_.reset();
   runtimeLock_.reset();
 }
@@ -156,38 +157,29 @@ void SingleInstance::Look() {
   Keep(*folderLock_);
   // The socket's name belongs to whoever holds the lock named like it.
   const bool ownsName = runtimeLock_ ? runtimeLock_->file.Holding() : folderLock_->file.Holding();
-  if (ownsName && (!server_ || !QFileInfo::exists(server_->fullServerName()))) Listen();
+  if (ownsName && !listener_.StillThere()) Listen();
 }
 
 bool SingleInstance::AskHolder(const QString& serverName) const {
-  QLocalSocket socket;
-  socket.connectToServer(serverName);
-  if (!socket.waitForConnected(1000)) return false;
   // The answer comes once the window is in front.
-  if (!socket.waitForReadyRead(3000)) return false;
-  char c = 0;
-  return socket.getChar(&c) && c == kAnswer;
+  return posix::AskLocal(posix::LocalSocketPath(Bytes(serverName)), 3000) == kAnswer;
 }
 
 void SingleInstance::Listen() {
-  delete server_;
-  // A socket left by a copy that crashed; only the lock holder may take the name away.
-  QLocalServer::removeServer(serverName_);
-  server_ = new QLocalServer(this);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  QObject::connect(server_, &QLocalServer::newConnection, this, [this] { Answer(); });
-  if (!server_->listen(serverName_))
+  delete notifier_;
+  notifier_ = nullptr;
+  // Listen replaces a socket left by a copy that crashed; only the lock holder may do that.
+  if (!listener_.Listen(posix::LocalSocketPath(Bytes(serverName_)))) {
     Say(QStringLiteral("later starts cannot reach this copy through %1: %2")
-            .arg(serverName_, server_->errorString()));
-}
-
-void SingleInstance::Answer() {
-  while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    if (bringForward_) bringForward_();
-    socket->putChar(kAnswer);
-    socket->disconnectFromServer();
+            .arg(serverName_, Reason(listener_.Error())));
+    return;
   }
+  notifier_ = new QSocketNotifier(listener_.Descriptor(), QSocketNotifier::Read, this);
+  QObject::connect(notifier_, &QSocketNotifier::activated, this, [this] {
+    listener_.AnswerWaiting(kAnswer, [this] {
+      if (bringForward_) bringForward_();
+    });
+  });
 }
 
 }  // namespace postclock::qt

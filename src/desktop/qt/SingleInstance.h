@@ -8,9 +8,10 @@
 #include <string>
 
 #include "platform/Controls.h"
+#include "platform/posix/LocalSocket.h"
 #include "platform/posix/LockFile.h"
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace postclock::qt {
 
@@ -53,7 +54,6 @@ class SingleInstance : public QObject {
   };
   bool AskHolder(const QString& serverName) const;
   void Listen();
-  void Answer();
   // Makes again a lock file that was deleted with its folder, or that could not be made before.
   void Keep(Guard& guard);
   void Look();
@@ -66,7 +66,8 @@ class SingleInstance : public QObject {
   // Taken in this order and let go in the reverse, so that two starts never wait on each other.
   std::unique_ptr<Guard> runtimeLock_;
   std::unique_ptr<Guard> folderLock_;
-  QLocalServer* server_ = nullptr;
+  posix::LocalListener listener_;
+  QSocketNotifier* notifier_ = nullptr;
   Timer watch_{"watch", 1000, false};
   std::function<void()> bringForward_;
 };

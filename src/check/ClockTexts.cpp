@@ -5,41 +5,32 @@
 
 namespace postclock::check {
 
-ClockTexts::ClockTexts(const platform::Clock& clock, std::int64_t first) {
-  std::size_t size = 1;
-  while (size < 2 * static_cast<std::size_t>(kDaySeconds)) size *= 2;
-  slots_.assign(size, 0);
-  starts_.reserve(kDaySeconds + 1);
-  seconds_.reserve(kDaySeconds);
-  starts_.push_back(0);
+ClockTexts::ClockTexts(const platform::Clock& clock, std::int64_t first) : slots_(kSlots, 0) {
+  static_assert(kDaySeconds < kSecondMask && kDaySeconds <= kSlots * 2 / 3);
   for (std::int32_t s = 0; s < kDaySeconds; ++s) {
     const auto timeText = clock.TimeText(first + s);
     if (!timeText) continue;
     const std::string text = TickClockText(*timeText);
     if (s == 0) example_ = text;
+    const std::uint64_t hash = platform::Fnv1a(std::string_view(text));
     // A text the day shows twice keeps its earliest second.
-    const std::size_t slot = Slot(text);
+    const std::size_t slot = Slot(hash);
     if (slots_[slot] != 0) continue;
-    chars_ += text;
-    starts_.push_back(static_cast<std::uint32_t>(chars_.size()));
-    seconds_.push_back(s);
-    slots_[slot] = static_cast<std::uint32_t>(seconds_.size());
+    slots_[slot] = (hash & ~kSecondMask) | static_cast<std::uint64_t>(s + 1);
+    ++count_;
   }
-  chars_.shrink_to_fit();
-  starts_.shrink_to_fit();
-  seconds_.shrink_to_fit();
 }
 
-std::size_t ClockTexts::Slot(std::string_view text) const {
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = platform::Fnv1a(text) & mask;; slot = (slot + 1) & mask)
-    if (slots_[slot] == 0 || TextAt(slots_[slot] - 1) == text) return slot;
+std::size_t ClockTexts::Slot(std::uint64_t hash) const {
+  const std::uint64_t tag = hash & ~kSecondMask;
+  for (std::size_t slot = hash & (kSlots - 1);; slot = (slot + 1) & (kSlots - 1))
+    if (slots_[slot] == 0 || (slots_[slot] & ~kSecondMask) == tag) return slot;
 }
 
 std::optional<std::int32_t> ClockTexts::SecondOf(std::string_view text) const {
-  const std::uint32_t entry = slots_[Slot(text)];
+  const std::uint64_t entry = slots_[Slot(platform::Fnv1a(text))];
   if (entry == 0) return std::nullopt;
-  return seconds_[entry - 1];
+  return static_cast<std::int32_t>(entry & kSecondMask) - 1;
 }
 
 }  // namespace postclock::check

@@ -25,20 +25,23 @@ class ClockTexts {
   std::optional<std::int32_t> SecondOf(std::string_view text) const;
   // The text of the first second, as an example of the clock's form; empty when unknown.
   const std::string& Example() const { return example_; }
-  bool Empty() const { return seconds_.empty(); }
+  bool Empty() const { return count_ == 0; }
 
  private:
-  std::string_view TextAt(std::uint32_t i) const { return std::string_view(chars_).substr(starts_[i], starts_[i + 1] - starts_[i]); }
-  // The slot where `text` is, or the empty one where it would go.
-  std::size_t Slot(std::string_view text) const;
+  static constexpr unsigned kSecondBits = 17;  // a second of the day, plus one, fits in 17 bits
+  static constexpr std::uint64_t kSecondMask = (std::uint64_t{1} << kSecondBits) - 1;
+  static constexpr std::size_t kSlots = std::size_t{1} << kSecondBits;  // two thirds full at most
 
-  // A whole schedule is looked up line by line after each save: a hash table over the texts
-  // packed end to end answers in one or two probes and holds the day in about 2 MB, where a
-  // sorted vector of strings needed 17 string compares a line and 3.5 MB.
-  std::string chars_;                  // every distinct text, one after another
-  std::vector<std::uint32_t> starts_;  // where text i begins in chars_, and one past the last
-  std::vector<std::int32_t> seconds_;  // the first second that shows text i
-  std::vector<std::uint32_t> slots_;   // open addressing: text index + 1, 0 for an empty slot
+  // The slot where the text of `hash` is, or the empty one where it would go.
+  std::size_t Slot(std::uint64_t hash) const;
+
+  // The running program keeps the day for its whole run, so the texts themselves are not kept:
+  // a slot holds the second and the upper 47 bits of its text's 64-bit hash, whose lower bits
+  // chose the slot. 1 MB for the day, where the texts and their index took 2.5 MB; a text of
+  // the day would be taken for another, or a text of no second for one of the day, at a
+  // chance of about one in 10^13 a lookup.
+  std::vector<std::uint64_t> slots_;  // 0 for an empty slot
+  std::int32_t count_ = 0;
   std::string example_;
 };
 

@@ -3,17 +3,18 @@
 # then DURATION seconds (default 60) running with a 1,000-line schedule that holds no due post,
 # the light sweeping, DURATION seconds running in the tray, then DURATION seconds paused. Prints
 # the program's CPU and wake-ups a second, the X server's CPU and the program's resident memory,
-# each beside its target; then, as the yardstick for the CPU figures, the same beats in a bare
-# Xlib program (postclock_beat_floor) measured the same way in the same X server.
-# Usage: bench/program.sh PATH_TO_postclock PATH_TO_postclock_startup_probe PATH_TO_postclock_beat_floor
+# each beside its target; then, as the yardsticks for the CPU figures, the same beats in a bare
+# Xlib program (postclock_beat_floor) and in a Qt Widgets program that does nothing else
+# (postclock_qt_beat_floor), measured the same way in the same X server.
+# Usage: bench/program.sh PATH_TO_postclock PATH_TO_postclock_startup_probe PATH_TO_BENCH_FOLDER
 # CPU is read from /proc: utime+stime (10 ms ticks) and the scheduler's run time of every
 # thread (/proc/PID/task/*/schedstat, in ns), over the same window.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tests/e2e/lib.sh"
-usage="usage: $0 PATH_TO_postclock PATH_TO_postclock_startup_probe PATH_TO_postclock_beat_floor"
+usage="usage: $0 PATH_TO_postclock PATH_TO_postclock_startup_probe PATH_TO_BENCH_FOLDER"
 probe=$(realpath "${2:?$usage}")
-beat_floor=$(realpath "${3:?$usage}")
+benches=$(realpath "${3:?$usage}")
 e2e_setup "$(realpath "$1")"
 duration=${DURATION:-60}
 hz=$(getconf CLK_TCK)
@@ -110,11 +111,13 @@ load_paused=$(load)
 read -r pause_app pause_x pause_app_t pause_x_t pause_wake < <(measure "$E2E_APP_PID" "$xpid")
 rss_end=$(rss_kb "$E2E_APP_PID")
 
-# The yardstick: "CPU X_CPU WAKEUPS" of the bare beat at RATE a second (with "fill", two X fills
-# a beat on a mapped window), measured as the program was.
+# A yardstick: "CPU X_CPU WAKEUPS" of PROGRAM keeping RATE beats a second (bare: with "fill",
+# two X fills a beat on a mapped window; Qt: with "shown", its window shown), measured as the
+# program was.
 floor_of() {
-  local pid floor
-  "$beat_floor" "$@" &
+  local pid floor program=$1
+  shift
+  "$benches/$program" "$@" &
   pid=$!
   e2e_track "$pid"
   sleep 2
@@ -124,9 +127,12 @@ floor_of() {
   e2e_untrack "$pid"
   printf '%s\n' "$floor"
 }
-read -r floor_run floor_run_x floor_run_wake < <(floor_of 64 fill)
-read -r floor_tray floor_tray_x floor_tray_wake < <(floor_of 2)
-read -r floor_pause floor_pause_x floor_pause_wake < <(floor_of 1)
+read -r floor_run floor_run_x floor_run_wake < <(floor_of postclock_beat_floor 64 fill)
+read -r floor_tray floor_tray_x floor_tray_wake < <(floor_of postclock_beat_floor 2)
+read -r floor_pause floor_pause_x floor_pause_wake < <(floor_of postclock_beat_floor 1)
+read -r qt_run qt_run_x qt_run_wake < <(floor_of postclock_qt_beat_floor 64 shown)
+read -r qt_tray qt_tray_x qt_tray_wake < <(floor_of postclock_qt_beat_floor 2)
+read -r qt_pause qt_pause_x qt_pause_wake < <(floor_of postclock_qt_beat_floor 1 shown)
 
 printf '\nThe program in Xvfb, %s s per state; CPU in %% of one core (schedstat; utime+stime in brackets)\n' "$duration"
 printf '%-44s %18s  %-10s %s\n' "figure" "value" "target" "verdict"
@@ -138,14 +144,17 @@ printf '%-44s %18s  %-10s %s\n' "running, shown: X server" "$run_x (${run_x_t})"
 printf '%-44s %18s  %-10s %s\n' "running, shown: wake-ups a second" "$run_wake" "-" ""
 printf '%-44s %18s\n' "  yardstick: 64 beats a second, 2 X fills each" "$floor_run / $floor_run_x"
 printf '%-44s %18s\n' "  yardstick's wake-ups a second" "$floor_run_wake"
+printf '%-44s %18s\n' "  yardstick: Qt, 64 beats a second, no paint" "$qt_run / $qt_run_x ($qt_run_wake a second)"
 printf '%-44s %18s  %-10s %s\n' "running in the tray: program" "$tray_app (${tray_app_t})" "<= 0.05" "$(verdict "$tray_app" 0.05)"
 printf '%-44s %18s  %-10s %s\n' "running in the tray: X server" "$tray_x (${tray_x_t})" "-" ""
 printf '%-44s %18s  %-10s %s\n' "running in the tray: wake-ups a second" "$tray_wake" "<= 3" "$(verdict "$tray_wake" 3)"
 printf '%-44s %18s\n' "  yardstick: 2 bare wake-ups a second" "$floor_tray ($floor_tray_wake a second)"
+printf '%-44s %18s\n' "  yardstick: Qt, 2 beats a second, hidden" "$qt_tray ($qt_tray_wake a second)"
 printf '%-44s %18s  %-10s %s\n' "paused: program" "$pause_app (${pause_app_t})" "<= 0.05" "$(verdict "$pause_app" 0.05)"
 printf '%-44s %18s  %-10s %s\n' "paused: X server" "$pause_x (${pause_x_t})" "-" ""
 printf '%-44s %18s  %-10s %s\n' "paused: wake-ups a second" "$pause_wake" "<= 3" "$(verdict "$pause_wake" 3)"
 printf '%-44s %18s\n' "  yardstick: 1 bare wake-up a second" "$floor_pause ($floor_pause_wake a second)"
+printf '%-44s %18s\n' "  yardstick: Qt, 1 beat a second, shown" "$qt_pause ($qt_pause_wake a second)"
 printf '%-44s %18s  %-10s %s\n' "resident memory: started / running / end" "$rss_start / $rss_running / $rss_end kB" \
   "<= 32768" "$(verdict "$rss_end" 32768)"
 printf 'load average: %s running shown, %s in the tray, %s paused; %s CPUs\n' "$load_running" "$load_tray" \

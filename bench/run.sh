@@ -11,7 +11,7 @@ build=${BUILD:-build}
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake -S . -B "$build" >/dev/null
 cmake --build "$build" -j2 --target postclock postclock_scan_vs_grep postclock_startup_probe postclock_open_watch_cost \
-  postclock_beat_floor >/dev/null
+  postclock_beat_floor postclock_qt_beat_floor >/dev/null
 echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(uname -sr)"
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
@@ -21,5 +21,5 @@ scan_rc=0
 bench/check_memory.sh "$build/postclock"
 echo
 "$build/bench/postclock_open_watch_cost"
-bench/program.sh "$build/postclock" "$build/bench/postclock_startup_probe" "$build/bench/postclock_beat_floor"
+bench/program.sh "$build/postclock" "$build/bench/postclock_startup_probe" "$build/bench"
 exit "$scan_rc"

@@ -115,6 +115,22 @@ wid=$(e2e_wait_window "$heir")
 start_again "$app" "after a crash"
 e2e_wait_for 5 one_window "$wid" || e2e_fail "windows named with the title line: $(titled_windows | tr '\n' ' ')"
 e2e_running "$heir" || e2e_fail "the copy that took over ended"
+
+e2e_log "its socket replaced by a file of somebody's: left alone and said once; listened again once it is gone"
+socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s -name 'postclock-*' | head -n1)
+[ -n "$socket" ] || e2e_fail "the running copy has no socket"
+rm "$socket"
+echo "somebody's file" >"$socket"
+e2e_wait_for 5 grep -q "later starts cannot reach this copy" "$E2E_APP_LOG" ||
+  e2e_fail "nothing said about the socket: $(cat "$E2E_APP_LOG")"
+sleep 3
+[ "$(grep -c "later starts cannot reach this copy" "$E2E_APP_LOG")" -eq 1 ] ||
+  e2e_fail "said more than once: $(cat "$E2E_APP_LOG")"
+[ "$(cat "$socket")" = "somebody's file" ] || e2e_fail "the file in the socket's place was touched"
+rm "$socket"
+e2e_wait_for 5 test -S "$socket" || e2e_fail "no socket again after the file went"
+start_again "$app" "socket made again"
+e2e_wait_for 5 one_window "$wid" || e2e_fail "windows named with the title line: $(titled_windows | tr '\n' ' ')"
 kill -TERM "$heir"
 e2e_wait_exit "$heir" 10 || e2e_fail "the copy that took over did not end on SIGTERM"
 

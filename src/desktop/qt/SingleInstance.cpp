@@ -170,10 +170,14 @@ void SingleInstance::Listen() {
   notifier_ = nullptr;
   // Listen replaces a socket left by a copy that crashed; only the lock holder may do that.
   if (!listener_.Listen(posix::LocalSocketPath(Bytes(serverName_)))) {
-    Say(QStringLiteral("later starts cannot reach this copy through %1: %2")
-            .arg(serverName_, Reason(listener_.Error())));
+    // Tried again at each look; said once for each reason.
+    if (listener_.Error() != listenError_)
+      Say(QStringLiteral("later starts cannot reach this copy through %1: %2")
+              .arg(serverName_, Reason(listener_.Error())));
+    listenError_ = listener_.Error();
     return;
   }
+  listenError_ = 0;
   notifier_ = new QSocketNotifier(listener_.Descriptor(), QSocketNotifier::Read, this);
   QObject::connect(notifier_, &QSocketNotifier::activated, this, [this] {
     listener_.AnswerWaiting(kAnswer, [this] {

@@ -68,6 +68,7 @@ class SingleInstance : public QObject {
   std::unique_ptr<Guard> folderLock_;
   posix::LocalListener listener_;
   QSocketNotifier* notifier_ = nullptr;
+  int listenError_ = 0;  // why the last try to listen failed; 0 when it did not
   Timer watch_{"watch", 1000, false};
   std::function<void()> bringForward_;
 };

@@ -27,9 +27,10 @@ class TableClock : public platform::Clock {
   std::function<std::optional<std::string>(std::int64_t)> text_;
 };
 
-std::string HourMinuteSecond(std::int64_t h, std::int64_t m, std::int64_t s, const char* suffix = "") {
+std::string HourMinuteSecond(std::int64_t h, std::int64_t m, std::int64_t s, const char* suffix = "",
+                             const char* prefix = "") {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld%s", static_cast<long long>(h), static_cast<long long>(m),
+  std::snprintf(buf, sizeof buf, "%s%lld:%02lld:%02lld%s", prefix, static_cast<long long>(h), static_cast<long long>(m),
                 static_cast<long long>(s), suffix);
   return buf;
 }
@@ -93,7 +94,7 @@ TEST(ClockTexts, TextsNoSecondShowsLeadNowhere) {
   for (std::int64_t t = 0; t < 86400; ++t) {
     const std::int64_t h = t / 3600, m = t / 60 % 60, s = t % 60;
     for (const std::string& text : {HourMinuteSecond(h + 24, m, s), HourMinuteSecond(h, m, s, " "),
-                                    HourMinuteSecond(h, m, s, "0"), "0" + HourMinuteSecond(h, m, s)})
+                                    HourMinuteSecond(h, m, s, "0"), HourMinuteSecond(h, m, s, "", "0")})
       found += day.SecondOf(text).has_value();
   }
   EXPECT_EQ(found, 0);

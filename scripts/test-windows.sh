@@ -37,6 +37,19 @@ trap cleanup EXIT
     echo "== $t.exe under Wine"
     wine "$cross/tests/$t.exe" --gtest_brief=1
   done
+  # A file-size limit makes the system write a log line in part, which nothing else here can
+  # provoke. Only the test runs under it, its signal ignored; the Wine server, which saves the
+  # registry, is started before and outside it.
+  echo "== a line written in part, under a file-size limit"
+  wineserver -w
+  wineserver -p
+  # Into a file: Wine's own services live on with the persistent server and would hold a pipe.
+  (trap '' XFSZ; ulimit -f 64; POSTCLOCK_FILE_LIMIT=65536 wine "$cross/tests/postclock_tests.exe" \
+    --gtest_filter=Win32TextFiles.ALineWrittenInPartIsTakenBack) >"$tmp/limited.log" 2>&1 ||
+    { cat "$tmp/limited.log"; exit 1; }
+  grep -q '^\[  PASSED  \] 1 test' "$tmp/limited.log" && ! grep -q SKIPPED "$tmp/limited.log" ||
+    { cat "$tmp/limited.log"; echo "the test did not run under the limit"; exit 1; }
+  wineserver -k
 )
 
 # The end-to-end tests, one at a time; each makes its own prefix and X server.

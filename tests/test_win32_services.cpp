@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -73,6 +74,31 @@ TEST(Win32TextFiles, PathsBeyondTheAnsiCodePageOpen) {
   in.close();
   std::filesystem::remove_all(folder);
   EXPECT_EQ(bytes, "x\ty\r\n");
+}
+
+// Under a file-size limit (scripts/test-windows.sh runs this under ulimit -f, its signal
+// ignored) the system writes a line only in part, as on a disk that fills up: the part must not
+// stay, or the line written again later would follow a fragment.
+TEST(Win32TextFiles, ALineWrittenInPartIsTakenBack) {
+  const char* limit = std::getenv("POSTCLOCK_FILE_LIMIT");
+  if (!limit) GTEST_SKIP() << "needs a file-size limit, as scripts/test-windows.sh sets";
+  const std::uintmax_t max = std::stoull(limit);
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("postclock-limit-" + std::to_string(testing::ProcessId()) + ".db");
+  std::ofstream(path, std::ios::binary) << std::string(static_cast<std::size_t>(max - 10), 'a');
+  ASSERT_EQ(std::filesystem::file_size(path), max - 10);
+
+  Win32TextFiles files;
+  ASSERT_TRUE(files.OpenAppend(path.string()));
+  EXPECT_FALSE(files.PrintLine(std::string(100, 'b')));
+  files.CloseAll();
+  EXPECT_EQ(std::filesystem::file_size(path), max - 10) << "a fragment stayed";
+  // A line that fits goes in whole after it.
+  ASSERT_TRUE(files.OpenAppend(path.string()));
+  EXPECT_TRUE(files.PrintLine("c"));
+  files.CloseAll();
+  EXPECT_EQ(std::filesystem::file_size(path), max - 7);
+  std::filesystem::remove(path);
 }
 
 TEST(Win32TextFiles, ADeviceIsNoFile) {

@@ -28,12 +28,6 @@ bool MakeAddress(const std::string& path, sockaddr_un& address) {
 
 bool IsSocket(const std::string& path, struct stat& st) { return ::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode); }
 
-void CloseKeepingErrno(int fd) {
-  const int saved = errno;
-  ::close(fd);
-  errno = saved;
-}
-
 }  // namespace
 
 std::string LocalSocketPath(const std::string& name) {
@@ -63,7 +57,7 @@ bool LocalListener::Listen(const std::string& path) {
   if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
       ::chmod(path.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd, 16) != 0 || !IsSocket(path, st)) {
     error_ = errno;
-    CloseKeepingErrno(fd);
+    ::close(fd);
     return false;
   }
   fd_ = fd;

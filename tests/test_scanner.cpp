@@ -229,7 +229,7 @@ TEST_F(Scanner, CatchUpBeginsAtTheSecondOfTheStart) {
   form->Command2.Click();
   RunUntil(100000);
   EXPECT_EQ(OpenedTexts(), (Texts{"At%20start"}));
-  EXPECT_EQ(OpenedAt(), (Times{1500}));
+  EXPECT_EQ(OpenedAt(), (Times{1000})) << "the first scan comes with the clock's next tick";
 }
 
 TEST_F(Scanner, StartPressedDuringASubmissionStartsNoOtherPostWithinIt) {

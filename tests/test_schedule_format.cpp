@@ -35,8 +35,9 @@ TEST_P(ScheduleFormat, FirstPostDue) {
 
   sim->RunUntil(kStartMs + 4999);
   EXPECT_TRUE(sim->opened.empty());
-  sim->RunUntil(kStartMs + 6000);
-  ASSERT_EQ(form->Text3.Text(), "12:00:06");
+  // Up to the scan of the next second.
+  sim->RunUntil(kStartMs + 5999);
+  ASSERT_EQ(form->Text3.Text(), "12:00:05");
   if (!c.dispatched) {
     EXPECT_TRUE(sim->opened.empty());
     EXPECT_EQ(form->Text1.Text(), "");

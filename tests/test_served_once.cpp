@@ -84,9 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 // A line due at 12:00:05 and one due at the second the program runs again. The program stops
-// right after the clock showed 12:00:05 (before the scanner compared it) and runs again
-// `stallMs` later; then the collapsed ticks of the clock (Ora) and the scanner (Timer1) come in
-// the order given.
+// in the wake-up of 12:00:05, right after the clock showed it and before the scanner compared
+// it, and runs again `stallMs` later; then the collapsed ticks of the clock (Ora) and the
+// scanner (Timer1) come in the order given.
 struct StallCase {
   const char* what;
   std::int64_t stallMs;
@@ -102,15 +102,17 @@ TEST_P(AfterAStall, EachDueLineIsOpenedOnceOrLoggedOnce) {
   const StallCase& c = GetParam();
   BootWith("");
   sim->RunFor(300);
-  form->Command2.Click();  // the scanner ticks at .300, the clock at .000
-  const std::int64_t resume = 5100 + c.stallMs;
+  form->Command2.Click();  // the scanner ticks right after the clock, at .000
+  const std::int64_t resume = 5000 + c.stallMs;
   char resumeText[16];
   const std::time_t t = static_cast<std::time_t>((kStartMs + resume) / 1000);
   const std::tm tm = UtcTime(t);
   std::strftime(resumeText, sizeof resumeText, "%H:%M:%S", &tm);
   WriteData("Scheduled.db", Lines({"12:00:05---At the stop---a", std::string(resumeText) + "---At the resume---b"}));
 
-  RunUntil(5100);
+  RunUntil(4999);
+  sim->Stall(1);
+  sim->TickFirst(form->Ora);
   ASSERT_EQ(form->Text3.Text(), "12:00:05");
   ASSERT_TRUE(sim->opened.empty());
   sim->Stall(c.stallMs);

@@ -15,6 +15,9 @@ Form1::Form1(platform::Desktop& d) : desktop(d) {
   for (Control* c : std::initializer_list<Control*>{&Text1, &Text2, &URL1, &URL2, &Command1}) c->SetTabStop(false);
 
   // Event wiring: no other event of the window or its controls is handled.
+  // The scan reads the clock's text. On the clock's instants it sees the same texts, a second
+  // apart, as on a beat of its own, and the program wakes once a second instead of twice.
+  Timer1.KeepBeatOf(&Ora);
   Ora.onTick = [this] { Ora_Timer(); };
   Timer1.onTick = [this] { Timer1_Timer(); };
   Kitt.onTick = [this] { Kitt_Timer(); };

@@ -149,12 +149,17 @@ class Timer {
   // Without it, the beats missed while held are dropped.
   std::function<void(std::int64_t beats)> onCatchUp;
   void SetObserver(std::function<void()> observer) { observer_ = std::move(observer); }
+  // Switched on while `leader` runs, the timer ticks on the leader's instants, right after it,
+  // rather than a full interval later: one wake-up serves both. Set before a front end drives it.
+  void KeepBeatOf(const Timer* leader) { leader_ = leader; }
+  const Timer* KeepsBeatOf() const { return leader_; }
 
  private:
   std::string name_;
   int intervalMs_;
   bool enabled_;
   bool held_ = false;
+  const Timer* leader_ = nullptr;
   std::function<void()> observer_;
 };
 

@@ -21,10 +21,10 @@ TickDriver::TickDriver() {
   QObject::connect(&qtimer_, &QTimer::timeout, [this] { Fire(); });
 }
 
-void TickDriver::Drive(Timer& timer, const Timer* keepsBeatOf) {
+void TickDriver::Drive(Timer& timer) {
   const platform::TimerPace* leader = nullptr;
   for (const auto& d : driven_)
-    if (&d->timer == keepsBeatOf) leader = &d->pace;
+    if (&d->timer == timer.KeepsBeatOf()) leader = &d->pace;
   Driven& d = *driven_.emplace_back(std::make_unique<Driven>(timer, leader));
   timer.SetObserver([this, &d] { Sync(d); });
   Sync(d);

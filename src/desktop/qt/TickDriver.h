@@ -20,8 +20,8 @@ class TickDriver {
   TickDriver& operator=(const TickDriver&) = delete;
 
   // From now on follows `timer`'s Enabled and Held flags: switching on starts a full interval,
-  // or falls on the beat of `keepsBeatOf`, a timer driven here, while that one is on.
-  void Drive(Timer& timer, const Timer* keepsBeatOf = nullptr);
+  // or falls on the beat of the timer it keeps the beat of, when that one is driven here and on.
+  void Drive(Timer& timer);
 
  private:
   struct Driven {

@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
   notifyArea.SendMessagesTo(form, window);
   window.Attach(form);
   // The lock look falls on the clock's second, in the same wake-up.
-  window.Ticks().Drive(instance.Watch(), &form.Ora);
+  instance.Watch().KeepBeatOf(&form.Ora);
+  window.Ticks().Drive(instance.Watch());
   form.Form_Load();
   instance.OnOtherStart([&form] { form.BringForward(); });
   // A signal closes the window, which unloads the form and ends the event loop.

@@ -73,7 +73,12 @@ void SimDesktop::Boot(Form1& form) {
 }
 
 void SimDesktop::Schedule(Timer& timer) {
-  const auto change = paces_.try_emplace(&timer, timer).first->second.Follow(nowUs_);
+  auto pace = paces_.find(&timer);
+  if (pace == paces_.end()) {
+    const auto leader = paces_.find(timer.KeepsBeatOf());
+    pace = paces_.try_emplace(&timer, timer, leader == paces_.end() ? nullptr : &leader->second).first;
+  }
+  const auto change = pace->second.Follow(nowUs_);
   timer.CatchUp(change.missed);
 }
 

@@ -228,7 +228,7 @@ class SimDesktop : public platform::Window,
   bool seen_ = true;  // as the form was last told
   int resizeDepth_ = 0;
   // How each timer goes; the timers in the order the form lists them.
-  std::map<Timer*, platform::TimerPace> paces_;
+  std::map<const Timer*, platform::TimerPace> paces_;
   std::vector<Timer*> timers_;
 };
 

@@ -15,8 +15,8 @@ std::int64_t MonotonicUs() {
 
 }  // namespace
 
-TimerDriver::TimerDriver(Timer& timer, HWND window, std::uintptr_t id)
-    : timer_(timer), window_(window), id_(id), pace_(timer) {
+TimerDriver::TimerDriver(Timer& timer, HWND window, std::uintptr_t id, const platform::TimerPace* leader)
+    : timer_(timer), window_(window), id_(id), pace_(timer, leader) {
   timer_.SetObserver([this] { Sync(); });
   Sync();
 }

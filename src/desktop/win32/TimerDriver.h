@@ -13,13 +13,17 @@ namespace postclock::win32 {
 // that TickBeat keeps. The window hands each WM_TIMER with `id` to Fire().
 class TimerDriver {
  public:
-  TimerDriver(Timer& timer, HWND window, std::uintptr_t id);
+  // `leader` is the pace of the timer that `timer` keeps the beat of, if any.
+  TimerDriver(Timer& timer, HWND window, std::uintptr_t id, const platform::TimerPace* leader = nullptr);
   TimerDriver(const TimerDriver&) = delete;
   TimerDriver& operator=(const TimerDriver&) = delete;
   ~TimerDriver();
 
   std::uintptr_t Id() const { return id_; }
-  // Follows the timer's Enabled and Held flags: switching on starts a full interval.
+  const Timer& Driven() const { return timer_; }
+  const platform::TimerPace& Pace() const { return pace_; }
+  // Follows the timer's Enabled and Held flags: switching on starts a full interval, or falls
+  // on the leader's beat while it is on.
   void Sync();
   void Fire();
 

@@ -206,7 +206,12 @@ void Win32Window::Attach(Form1& form) {
     if (m->label == &form.Label2) SetWindowPos(m->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
   UINT_PTR timerId = kFirstTimerId;
-  for (Timer* t : form.AllTimers()) timers_.push_back(std::make_unique<TimerDriver>(*t, hwnd_, timerId++));
+  for (Timer* t : form.AllTimers()) {
+    const platform::TimerPace* leader = nullptr;
+    for (const auto& d : timers_)
+      if (&d->Driven() == t->KeepsBeatOf()) leader = &d->Pace();
+    timers_.push_back(std::make_unique<TimerDriver>(*t, hwnd_, timerId++, leader));
+  }
 }
 
 const Win32Window::Mirror* Win32Window::MirrorOf(HWND control) const {

@@ -128,10 +128,11 @@ floor_of() {
   printf '%s\n' "$floor"
 }
 read -r floor_run floor_run_x floor_run_wake < <(floor_of postclock_beat_floor 64 fill)
-read -r floor_tray floor_tray_x floor_tray_wake < <(floor_of postclock_beat_floor 2)
+# In the tray as paused the program wakes once a second (the clock; the scanner ticks in its
+# wake-up), so one bare beat a second serves both.
 read -r floor_pause floor_pause_x floor_pause_wake < <(floor_of postclock_beat_floor 1)
 read -r qt_run qt_run_x qt_run_wake < <(floor_of postclock_qt_beat_floor 64 shown)
-read -r qt_tray qt_tray_x qt_tray_wake < <(floor_of postclock_qt_beat_floor 2)
+read -r qt_tray qt_tray_x qt_tray_wake < <(floor_of postclock_qt_beat_floor 1)
 read -r qt_pause qt_pause_x qt_pause_wake < <(floor_of postclock_qt_beat_floor 1 shown)
 
 printf '\nThe program in Xvfb, %s s per state; CPU in %% of one core (schedstat; utime+stime in brackets)\n' "$duration"
@@ -148,8 +149,8 @@ printf '%-44s %18s\n' "  yardstick: Qt, 64 beats a second, no paint" "$qt_run / 
 printf '%-44s %18s  %-10s %s\n' "running in the tray: program" "$tray_app (${tray_app_t})" "<= 0.05" "$(verdict "$tray_app" 0.05)"
 printf '%-44s %18s  %-10s %s\n' "running in the tray: X server" "$tray_x (${tray_x_t})" "-" ""
 printf '%-44s %18s  %-10s %s\n' "running in the tray: wake-ups a second" "$tray_wake" "<= 3" "$(verdict "$tray_wake" 3)"
-printf '%-44s %18s\n' "  yardstick: 2 bare wake-ups a second" "$floor_tray ($floor_tray_wake a second)"
-printf '%-44s %18s\n' "  yardstick: Qt, 2 beats a second, hidden" "$qt_tray ($qt_tray_wake a second)"
+printf '%-44s %18s\n' "  yardstick: 1 bare wake-up a second" "$floor_pause ($floor_pause_wake a second)"
+printf '%-44s %18s\n' "  yardstick: Qt, 1 beat a second, hidden" "$qt_tray ($qt_tray_wake a second)"
 printf '%-44s %18s  %-10s %s\n' "paused: program" "$pause_app (${pause_app_t})" "<= 0.05" "$(verdict "$pause_app" 0.05)"
 printf '%-44s %18s  %-10s %s\n' "paused: X server" "$pause_x (${pause_x_t})" "-" ""
 printf '%-44s %18s  %-10s %s\n' "paused: wake-ups a second" "$pause_wake" "<= 3" "$(verdict "$pause_wake" 3)"

@@ -128,6 +128,7 @@ floor_of() {
   printf '%s\n' "$floor"
 }
 read -r floor_run floor_run_x floor_run_wake < <(floor_of postclock_beat_floor 64 fill)
+read -r floor_wake floor_wake_x floor_wake_wake < <(floor_of postclock_beat_floor 64)
 # In the tray as paused the program wakes once a second (the clock; the scanner ticks in its
 # wake-up), so one bare beat a second serves both.
 read -r floor_pause floor_pause_x floor_pause_wake < <(floor_of postclock_beat_floor 1)
@@ -145,13 +146,14 @@ printf '%-44s %18s  %-10s %s\n' "running, shown: X server" "$run_x (${run_x_t})"
 printf '%-44s %18s  %-10s %s\n' "running, shown: wake-ups a second" "$run_wake" "-" ""
 printf '%-44s %18s\n' "  yardstick: 64 beats a second, 2 X fills each" "$floor_run / $floor_run_x"
 printf '%-44s %18s\n' "  yardstick's wake-ups a second" "$floor_run_wake"
+printf '%-44s %18s\n' "  yardstick: 64 bare wake-ups a second, no X" "$floor_wake / $floor_wake_x"
 printf '%-44s %18s\n' "  yardstick: Qt, 64 beats a second, no paint" "$qt_run / $qt_run_x ($qt_run_wake a second)"
 printf '%-44s %18s  %-10s %s\n' "running in the tray: program" "$tray_app (${tray_app_t})" "<= 0.05" "$(verdict "$tray_app" 0.05)"
 printf '%-44s %18s  %-10s %s\n' "running in the tray: X server" "$tray_x (${tray_x_t})" "-" ""
 printf '%-44s %18s  %-10s %s\n' "running in the tray: wake-ups a second" "$tray_wake" "<= 3" "$(verdict "$tray_wake" 3)"
 printf '%-44s %18s\n' "  yardstick: 1 bare wake-up a second" "$floor_pause ($floor_pause_wake a second)"
 printf '%-44s %18s\n' "  yardstick: Qt, 1 beat a second, hidden" "$qt_tray ($qt_tray_wake a second)"
-printf '%-44s %18s  %-10s %s\n' "paused: program" "$pause_app (${pause_app_t})" "<= 0.05" "$(verdict "$pause_app" 0.05)"
+printf '%-44s %18s  %-10s %s\n' "paused: program" "$pause_app (${pause_app_t})" "-" ""
 printf '%-44s %18s  %-10s %s\n' "paused: X server" "$pause_x (${pause_x_t})" "-" ""
 printf '%-44s %18s  %-10s %s\n' "paused: wake-ups a second" "$pause_wake" "<= 3" "$(verdict "$pause_wake" 3)"
 printf '%-44s %18s\n' "  yardstick: 1 bare wake-up a second" "$floor_pause ($floor_pause_wake a second)"

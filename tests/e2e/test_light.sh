@@ -56,7 +56,7 @@ expect_sweeping() {
 expect_sweeping "running"
 
 # To the tray ("&Traybar"): while hidden the light's 64 steps a second are gone, so the program
-# wakes a few times a second at most (the scanner and the clock tick once a second each).
+# wakes a few times a second at most (the clock once a second, the scanner in its wake-up).
 e2e_start_tray
 left_normal() { ! e2e_shown_normal "$wid"; }
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true

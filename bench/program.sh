@@ -133,6 +133,7 @@ read -r floor_wake floor_wake_x floor_wake_wake < <(floor_of postclock_beat_floo
 # wake-up), so one bare beat a second serves both.
 read -r floor_pause floor_pause_x floor_pause_wake < <(floor_of postclock_beat_floor 1)
 read -r qt_run qt_run_x qt_run_wake < <(floor_of postclock_qt_beat_floor 64 shown)
+read -r qt_fd qt_fd_x qt_fd_wake < <(floor_of postclock_qt_beat_floor 64 shown timerfd)
 read -r qt_tray qt_tray_x qt_tray_wake < <(floor_of postclock_qt_beat_floor 1)
 read -r qt_pause qt_pause_x qt_pause_wake < <(floor_of postclock_qt_beat_floor 1 shown)
 
@@ -148,6 +149,7 @@ printf '%-44s %18s\n' "  yardstick: 64 beats a second, 2 X fills each" "$floor_r
 printf '%-44s %18s\n' "  yardstick's wake-ups a second" "$floor_run_wake"
 printf '%-44s %18s\n' "  yardstick: 64 bare wake-ups a second, no X" "$floor_wake / $floor_wake_x"
 printf '%-44s %18s\n' "  yardstick: Qt, 64 beats a second, no paint" "$qt_run / $qt_run_x ($qt_run_wake a second)"
+printf '%-44s %18s\n' "  the same, the beat from a timerfd" "$qt_fd / $qt_fd_x ($qt_fd_wake a second)"
 printf '%-44s %18s  %-10s %s\n' "running in the tray: program" "$tray_app (${tray_app_t})" "<= 0.05" "$(verdict "$tray_app" 0.05)"
 printf '%-44s %18s  %-10s %s\n' "running in the tray: X server" "$tray_x (${tray_x_t})" "-" ""
 printf '%-44s %18s  %-10s %s\n' "running in the tray: wake-ups a second" "$tray_wake" "<= 3" "$(verdict "$tray_wake" 3)"

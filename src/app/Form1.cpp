@@ -14,10 +14,11 @@ Form1::Form1(platform::Desktop& d) : desktop(d) {
   // Command1 would dispatch whatever the boxes hold.
   for (Control* c : std::initializer_list<Control*>{&Text1, &Text2, &URL1, &URL2, &Command1}) c->SetTabStop(false);
 
-  // Event wiring: no other event of the window or its controls is handled.
   // The scan reads the clock's text. On the clock's instants it sees the same texts, a second
   // apart, as on a beat of its own, and the program wakes once a second instead of twice.
   Timer1.KeepBeatOf(&Ora);
+
+  // Event wiring: no other event of the window or its controls is handled.
   Ora.onTick = [this] { Ora_Timer(); };
   Timer1.onTick = [this] { Timer1_Timer(); };
   Kitt.onTick = [this] { Kitt_Timer(); };

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,8 +42,11 @@ int main(int argc, char** argv) {
     }
     const long ns = std::lround(1e9 / rate);
     const timespec period{ns / 1'000'000'000, ns % 1'000'000'000};
-    const itimerspec spec{period, period};
-    timerfd_settime(fd, 0, &spec, nullptr);
+    const itimerspec every{period, period};
+    if (timerfd_settime(fd, 0, &every, nullptr) != 0) {
+      std::perror("timerfd_settime");
+      return 1;
+    }
     QSocketNotifier beats(fd, QSocketNotifier::Read);
     QObject::connect(&beats, &QSocketNotifier::activated, [fd] {
       std::uint64_t expirations;

@@ -11,7 +11,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "check/ClockTexts.h"
 #include "platform/posix/PosixClock.h"
 #include "platform/posix/PosixTextFiles.h"
@@ -48,7 +48,7 @@ struct CheckBench {
           << " --- https://example.test/articles/" << i << "\n";
     }
     out.close();
-    form = std::make_unique<Form1>(sim->desktop());
+    form = std::make_unique<MainWindow>(sim->desktop());
     sim->Boot(*form);
     form->CheckSchedule();  // makes the clock texts
   }
@@ -58,7 +58,7 @@ struct CheckBench {
   std::filesystem::path folder;
   posix::PosixTextFiles files;
   std::unique_ptr<sim::SimDesktop> sim;
-  std::unique_ptr<Form1> form;
+  std::unique_ptr<MainWindow> form;
 };
 
 void BM_CheckSchedule(benchmark::State& state) {

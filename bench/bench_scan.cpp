@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "platform/posix/PosixTextFiles.h"
 #include "desktop/sim/SimDesktop.h"
 
@@ -36,23 +36,23 @@ struct ScanBench {
     }
     out.close();
     sim = std::make_unique<sim::SimDesktop>(files, folder.string(), kNoonMs);
-    form = std::make_unique<Form1>(sim->desktop());
+    form = std::make_unique<MainWindow>(sim->desktop());
     sim->Boot(*form);
-    form->Command2.Click();
+    form->StartButton.Click();
   }
   ~ScanBench() { std::filesystem::remove_all(folder); }
 
   // A tick `gapMs` after the last, the clock's tick just before it.
   void Tick(std::int64_t gapMs) {
     sim->Stall(gapMs);
-    form->Ora_Timer();
-    form->Timer1_Timer();
+    form->OnClockTick();
+    form->OnScanTick();
   }
 
   std::filesystem::path folder;
   posix::PosixTextFiles files;
   std::unique_ptr<sim::SimDesktop> sim;
-  std::unique_ptr<Form1> form;
+  std::unique_ptr<MainWindow> form;
 };
 
 void Run(benchmark::State& state, std::int64_t gapMs) {

@@ -77,7 +77,7 @@ wid=$(e2e_wait_window "$E2E_APP_PID")
 sleep 2
 rss_start=$(rss_kb "$E2E_APP_PID")
 
-# Start (Command2, ">"); the pointer then leaves the window so that no button is hovered.
+# Start (StartButton, ">"); the pointer then leaves the window so that no button is hovered.
 xdotool mousemove --window "$wid" 408 52 click 1
 xdotool mousemove 1270 790
 e2e_wait_for 5 e2e_bar_is "$wid" running || e2e_fail "the bar does not show running"
@@ -102,7 +102,7 @@ e2e_wait_for 10 e2e_shown_normal "$wid" || e2e_fail "the icon did not bring the 
 xdotool mousemove 1270 790
 e2e_bar_is "$wid" running || e2e_fail "the bar does not show running after the tray"
 
-# Pause (Command3, "| |").
+# Pause (PauseButton, "| |").
 xdotool mousemove --window "$wid" 376 52 click 1
 xdotool mousemove 1270 790
 e2e_wait_for 5 e2e_bar_is "$wid" paused || e2e_fail "the bar does not show paused"

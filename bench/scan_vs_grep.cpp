@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "platform/ThreadWorker.h"
 #include "platform/posix/PosixTextFiles.h"
 #include "desktop/sim/SimDesktop.h"
@@ -121,7 +121,7 @@ TickResult TimeTick(const std::filesystem::path& folder, int gap, bool changed, 
                                   posted.push_back(std::move(done));
                                 });
   sim.worker = &worker;
-  auto form = std::make_unique<Form1>(sim.desktop());
+  auto form = std::make_unique<MainWindow>(sim.desktop());
   auto deliver = [&] {
     while (form->Watch.checking) {
       std::vector<std::function<void()>> ready;
@@ -134,18 +134,18 @@ TickResult TimeTick(const std::filesystem::path& folder, int gap, bool changed, 
     }
   };
   sim.Boot(*form);
-  form->Command2.Click();
+  form->StartButton.Click();
   deliver();
   sim.Stall(500);
-  form->Ora_Timer();
-  form->Timer1_Timer();
+  form->OnClockTick();
+  form->OnScanTick();
   deliver();
   if (changed) Touch(folder / "Data" / "Scheduled.db", round);
   sim.Stall(gap * 1000);
-  form->Ora_Timer();
+  form->OnClockTick();
   const long news = g_news.load();
   const double t0 = ThreadCpuMs();
-  form->Timer1_Timer();
+  form->OnScanTick();
   const double t1 = ThreadCpuMs();
   const long allocations = g_news.load() - news;
   deliver();

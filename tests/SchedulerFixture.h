@@ -37,7 +37,7 @@ class SchedulerFixture : public SimFixture {
   }
   void BootAndStart(const std::string& schedule) {
     BootWith(schedule);
-    form->Command2.Click();
+    form->StartButton.Click();
   }
 
   // Runs to `ms` after 12:00:00; each address opened comes up in a new browser tab, whose page

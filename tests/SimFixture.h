@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "HostPlatform.h"
 #include "desktop/sim/SimDesktop.h"
 
@@ -34,8 +34,8 @@ class SimFixture : public ::testing::Test {
   }
 
   // Creates the form and runs start-up; call after the files the start-up reads are written.
-  Form1& Boot() {
-    form = std::make_unique<Form1>(sim->desktop());
+  MainWindow& Boot() {
+    form = std::make_unique<MainWindow>(sim->desktop());
     sim->Boot(*form);
     return *form;
   }
@@ -52,7 +52,7 @@ class SimFixture : public ::testing::Test {
   std::filesystem::path folder;
   HostTextFiles files;
   std::unique_ptr<sim::SimDesktop> sim;
-  std::unique_ptr<Form1> form;
+  std::unique_ptr<MainWindow> form;
 
  private:
   static inline int counter_ = 0;

@@ -24,19 +24,19 @@ TEST_F(BringForward, WindowComesBackShownInFrontWithoutIcon) {
   };
   const Case cases[] = {
       {"shown", [] {}, WindowState::Normal},
-      {"in the tray", [this] { form->Command6.Click(); }, WindowState::Normal},
+      {"in the tray", [this] { form->TrayButton.Click(); }, WindowState::Normal},
       {"minimised by the title bar", [this] { sim->SetState(WindowState::Minimized); },
        WindowState::Normal},
       {"Traybar without a notification area",
        [this] {
          sim->hasNotifyArea = false;
-         form->Command6.Click();
+         form->TrayButton.Click();
        },
        WindowState::Normal},
       {"Traybar on a minimised window",
        [this] {
          sim->SetState(WindowState::Minimized);
-         form->Command6.Click();
+         form->TrayButton.Click();
        },
        WindowState::Normal},
       // Maximised is how the user left it; only minimised counts as out of the way.
@@ -62,7 +62,7 @@ TEST_F(BringForward, WindowComesBackShownInFrontWithoutIcon) {
 // The window comes out of the tray as a click on the icon brings it, and the size it gets
 // there is the strip's.
 TEST_F(BringForward, FromTheTrayAsTheIconRestoresIt) {
-  form->Command6.Click();
+  form->TrayButton.Click();
   const std::size_t deletes = sim->deleteCalls.size();
   sim->Event([&] { form->BringForward(); });
   ASSERT_EQ(sim->deleteCalls.size(), deletes + 1);
@@ -71,8 +71,8 @@ TEST_F(BringForward, FromTheTrayAsTheIconRestoresIt) {
   EXPECT_EQ(sim->OuterWidth(), kOuterWidth);
   EXPECT_EQ(sim->OuterHeight(), kOuterHeight);
   // Nothing else changes: the scheduler stays as it was.
-  EXPECT_FALSE(form->Timer1.Enabled());
-  EXPECT_TRUE(form->Ora.Enabled());
+  EXPECT_FALSE(form->ScanTimer.Enabled());
+  EXPECT_TRUE(form->ClockTimer.Enabled());
 }
 
 }  // namespace

@@ -32,11 +32,11 @@ TEST_F(ClockTest, ClockTextFromTheTimeText) {
     SCOPED_TRACE(c.name);
     sim = std::make_unique<sim::SimDesktop>(files, folder.string(), kStartMs);
     sim->timeText = [&](std::int64_t) { return c.timeText; };
-    Form1 form(sim->desktop());
+    MainWindow form(sim->desktop());
     sim->Boot(form);
-    EXPECT_EQ(form.Text3.Text(), c.atLoad);
+    EXPECT_EQ(form.ClockBox.Text(), c.atLoad);
     sim->RunFor(1000);
-    EXPECT_EQ(form.Text3.Text(), c.atTick);
+    EXPECT_EQ(form.ClockBox.Text(), c.atTick);
   }
 }
 
@@ -44,34 +44,34 @@ TEST_F(ClockTest, ClockTextFromTheTimeText) {
 TEST_F(ClockTest, FailedReadKeepsThePreviousText) {
   std::optional<std::string> next = " 10.00.00 ";
   sim->timeText = [&](std::int64_t) { return next; };
-  Form1& form = Boot();
-  EXPECT_EQ(form.Text3.Text(), " 10:00:00 ");
+  MainWindow& form = Boot();
+  EXPECT_EQ(form.ClockBox.Text(), " 10:00:00 ");
   next = std::nullopt;
   sim->RunFor(1000);
-  EXPECT_EQ(form.Text3.Text(), "10:00:00");
+  EXPECT_EQ(form.ClockBox.Text(), "10:00:00");
   sim->RunFor(3000);
-  EXPECT_EQ(form.Text3.Text(), "10:00:00");
+  EXPECT_EQ(form.ClockBox.Text(), "10:00:00");
   next = "10.00.04";
   sim->RunFor(1000);
-  EXPECT_EQ(form.Text3.Text(), "10:00:04");
+  EXPECT_EQ(form.ClockBox.Text(), "10:00:04");
 }
 
 TEST_F(ClockTest, MidnightPassesWithoutADate) {
   constexpr std::int64_t kMidnight = 1'781'913'600'000;  // 2026-06-20 00:00:00 UTC
   sim = std::make_unique<sim::SimDesktop>(files, folder.string(), kMidnight - 1500);
-  Form1& form = Boot();
-  EXPECT_EQ(form.Text3.Text(), "23:59:58");
+  MainWindow& form = Boot();
+  EXPECT_EQ(form.ClockBox.Text(), "23:59:58");
   sim->RunFor(1000);
-  EXPECT_EQ(form.Text3.Text(), "23:59:59");
+  EXPECT_EQ(form.ClockBox.Text(), "23:59:59");
   sim->RunFor(1000);
-  EXPECT_EQ(form.Text3.Text(), "00:00:00");
+  EXPECT_EQ(form.ClockBox.Text(), "00:00:00");
 }
 
 // One tick a second on virtual time; overdue ticks come as one, so a second can be skipped.
 TEST_F(ClockTest, TicksOncePerSecond) {
-  Form1& form = Boot();
+  MainWindow& form = Boot();
   std::vector<std::string> shown;
-  form.Text3.SetObserver([&](Property) { shown.push_back(form.Text3.Text()); });
+  form.ClockBox.SetObserver([&](Property) { shown.push_back(form.ClockBox.Text()); });
   sim->RunFor(5000);
   EXPECT_EQ(shown, (std::vector<std::string>{"12:00:01", "12:00:02", "12:00:03", "12:00:04", "12:00:05"}));
 
@@ -85,12 +85,12 @@ TEST_F(ClockTest, TicksOncePerSecond) {
 
 // Nothing else stops the clock: pausing, the scanner, a hidden or minimised window.
 TEST_F(ClockTest, KeepsTickingWhileMinimisedAndHidden) {
-  Form1& form = Boot();
+  MainWindow& form = Boot();
   sim->SetState(platform::WindowState::Minimized);
   sim->Hide();
   sim->RunFor(2000);
-  EXPECT_EQ(form.Text3.Text(), "12:00:02");
-  EXPECT_TRUE(form.Ora.Enabled());
+  EXPECT_EQ(form.ClockBox.Text(), "12:00:02");
+  EXPECT_TRUE(form.ClockTimer.Enabled());
 }
 
 }  // namespace

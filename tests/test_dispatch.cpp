@@ -17,9 +17,9 @@ class Dispatch : public SimFixture {
     Boot();
   }
   void Post(const std::string& text, const std::string& link) {
-    form->Text1.SetText(text);
-    form->Text2.SetText(link);
-    sim->Event([&] { form->Command1.Click(); });
+    form->PostTextBox.SetText(text);
+    form->PostLinkBox.SetText(link);
+    sim->Event([&] { form->DispatchButton.Click(); });
   }
   bool LogExists() const { return std::filesystem::exists(folder / "Data" / "Errors.db"); }
 };
@@ -44,14 +44,14 @@ class DispatchLength : public Dispatch, public ::testing::WithParamInterface<Len
 TEST_P(DispatchLength, CountsUtf16UnitsAndSendsUpTo140) {
   const auto& c = GetParam();
   Post(c.text, c.link);
-  EXPECT_EQ(form->La.Caption(), c.count) << c.what;
+  EXPECT_EQ(form->LengthLabel.Caption(), c.count) << c.what;
   if (c.sent) {
     ASSERT_EQ(sim->opened.size(), 1u) << c.what;
-    EXPECT_TRUE(form->Chiudi.Enabled());
+    EXPECT_TRUE(form->PageWaitTimer.Enabled());
     EXPECT_FALSE(LogExists());
   } else {
     EXPECT_TRUE(sim->opened.empty()) << c.what;
-    EXPECT_FALSE(form->Chiudi.Enabled());
+    EXPECT_FALSE(form->PageWaitTimer.Enabled());
     EXPECT_EQ(ReadData("Errors.db"), c.text + "\t" + c.link + "\r\n") << c.what;
   }
 }
@@ -68,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LengthCase{"140 and a long link", std::string(140, 'a'), "http://a.example/" + std::string(400, 'p'),
                                  "140", true}));
 
-TEST_F(Dispatch, SendsTheComposedAddressOnBehalfOfTheWindowAndArmsChiudi) {
-  form->Timer1.SetEnabled(false);
+TEST_F(Dispatch, SendsTheComposedAddressOnBehalfOfTheWindowAndArmsThePageWait) {
+  form->ScanTimer.SetEnabled(false);
   Post("a&b #1", "http://a.example/");
   ASSERT_EQ(sim->opened.size(), 1u);
   EXPECT_EQ(sim->opened[0].owner, sim::SimDesktop::kWindowHandle);
@@ -77,38 +77,38 @@ TEST_F(Dispatch, SendsTheComposedAddressOnBehalfOfTheWindowAndArmsChiudi) {
             "https://service.example/intent?url=http%3A%2F%2Fa.example%2F&text=a%26b%20%231&related="
             "http%3A%2F%2Fa.example%2F");
   EXPECT_EQ(sim->opened[0].atMs, kStartMs);
-  EXPECT_TRUE(form->Chiudi.Enabled());
-  EXPECT_FALSE(form->Timer1.Enabled());
+  EXPECT_TRUE(form->PageWaitTimer.Enabled());
+  EXPECT_FALSE(form->ScanTimer.Enabled());
   // Dispatch changes none of what it reads.
-  EXPECT_EQ(form->Text1.Text(), "a&b #1");
-  EXPECT_EQ(form->Text2.Text(), "http://a.example/");
+  EXPECT_EQ(form->PostTextBox.Text(), "a&b #1");
+  EXPECT_EQ(form->PostLinkBox.Text(), "http://a.example/");
 }
 
 TEST_F(Dispatch, EmptyTextCountsZeroAndIsSent) {
   Post("x", "");
   Post("", "l");
-  EXPECT_EQ(form->La.Caption(), "0");
+  EXPECT_EQ(form->LengthLabel.Caption(), "0");
   ASSERT_EQ(sim->opened.size(), 2u);
   EXPECT_EQ(sim->opened[1].target, "https://service.example/intent?url=l&text=&related=l");
 }
 
-TEST_F(Dispatch, LeavesTimer1AsItWas) {
+TEST_F(Dispatch, LeavesTheScanTimerAsItWas) {
   for (bool timer1 : {false, true}) {
-    form->Timer1.SetEnabled(timer1);
+    form->ScanTimer.SetEnabled(timer1);
     Post("short", "");
-    EXPECT_EQ(form->Timer1.Enabled(), timer1);
+    EXPECT_EQ(form->ScanTimer.Enabled(), timer1);
     Post(std::string(141, 'x'), "");
-    EXPECT_EQ(form->Timer1.Enabled(), timer1);
+    EXPECT_EQ(form->ScanTimer.Enabled(), timer1);
   }
 }
 
 TEST_F(Dispatch, WhileLaIsStillEmptyLogsThePost) {
-  // Text1 has not changed since start, so La holds no count.
-  ASSERT_EQ(form->La.Caption(), "");
-  form->Text2.SetText("http://a.example/");
-  sim->Event([&] { form->Command1.Click(); });
+  // PostTextBox has not changed since start, so LengthLabel holds no count.
+  ASSERT_EQ(form->LengthLabel.Caption(), "");
+  form->PostLinkBox.SetText("http://a.example/");
+  sim->Event([&] { form->DispatchButton.Click(); });
   EXPECT_TRUE(sim->opened.empty());
-  EXPECT_FALSE(form->Chiudi.Enabled());
+  EXPECT_FALSE(form->PageWaitTimer.Enabled());
   EXPECT_EQ(ReadData("Errors.db"), "\thttp://a.example/\r\n");
 }
 
@@ -132,7 +132,7 @@ TEST_F(Dispatch, LogThatCannotBeOpenedSendsNothingAndCreatesNoFolder) {
   std::filesystem::remove_all(folder / "Data");
   Post(std::string(141, 'a'), "");
   EXPECT_TRUE(sim->opened.empty());
-  EXPECT_FALSE(form->Chiudi.Enabled());
+  EXPECT_FALSE(form->PageWaitTimer.Enabled());
   EXPECT_FALSE(std::filesystem::exists(folder / "Data"));
 }
 

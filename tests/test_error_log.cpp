@@ -31,8 +31,8 @@ TEST_F(LogUnwritable, LinesWaitInOrderAndAreWrittenOnceTheLogTakesThem) {
 
   RunUntil(5000);
   EXPECT_EQ(form->ErrorLogWaiting.lines.size(), 2u);
-  EXPECT_NE(form->Label1.ToolTip().find("2 lines of Errors.db could not be written"), std::string::npos)
-      << form->Label1.ToolTip();
+  EXPECT_NE(form->StatusBarLabel.ToolTip().find("2 lines of Errors.db could not be written"), std::string::npos)
+      << form->StatusBarLabel.ToolTip();
   ASSERT_EQ(sim->warnings.size(), 1u) << "said once, not at every attempt";
   EXPECT_NE(sim->warnings[0].find(DataPath("Errors.db")), std::string::npos) << sim->warnings[0];
 #ifndef _WIN32
@@ -45,7 +45,7 @@ TEST_F(LogUnwritable, LinesWaitInOrderAndAreWrittenOnceTheLogTakesThem) {
   EXPECT_EQ(ErrorLog(), kTooLong + "\tfirst\r\n" + kTooLong + "\tsecond\r\n");
   EXPECT_TRUE(form->ErrorLogWaiting.lines.empty());
   // The over-long posts are still counted as lines that can never go out; nothing waits.
-  EXPECT_EQ(form->Label1.ToolTip(),
+  EXPECT_EQ(form->StatusBarLabel.ToolTip(),
             "2 lines can never go out: run postclock --check\nLast post: 2026-06-19 12:00:04 too long");
   EXPECT_EQ(sim->warnings.size(), 2u) << "and once more when they are written";
 }
@@ -54,12 +54,12 @@ TEST_F(LogUnwritable, TheNextAppendWritesWhatWaitsFirstEvenWhilePaused) {
   BlockLog();
   BootAndStart(Lines({"12:00:02---" + kTooLong + "---first"}));
   RunUntil(3000);
-  form->Command3.Click();  // no more scanner ticks
+  form->PauseButton.Click();  // no more scanner ticks
   UnblockLog();
   EXPECT_EQ(ErrorLog(), "");
-  form->Text1.SetText(kTooLong);
-  form->Text2.SetText("second");
-  form->Command1_Click();
+  form->PostTextBox.SetText(kTooLong);
+  form->PostLinkBox.SetText("second");
+  form->OnDispatch();
   EXPECT_EQ(ErrorLog(), kTooLong + "\tfirst\r\n" + kTooLong + "\tsecond\r\n");
 }
 
@@ -76,8 +76,8 @@ TEST_F(LogUnwritable, AMissingDataFolderIsNotCreated) {
   BootAndStart(Lines({"12:00:02---" + kTooLong + "---first"}));
   RunUntil(1500);
   std::filesystem::remove_all(folder / "Data");
-  form->Text1.SetText(kTooLong);
-  form->Command1_Click();
+  form->PostTextBox.SetText(kTooLong);
+  form->OnDispatch();
   RunUntil(5000);
   EXPECT_FALSE(std::filesystem::exists(folder / "Data"));
   EXPECT_EQ(form->ErrorLogWaiting.lines.size(), 1u);

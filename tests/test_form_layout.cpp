@@ -15,7 +15,7 @@ using FormLayout = SimFixture;
 // wholly below it, never cut off; the buttons the front ends style and tab through as the
 // strip's are on it, in tab order, and the working button is not.
 TEST_F(FormLayout, StripHoldsWholeControlsAndItsButtonsInTabOrder) {
-  Form1 form(sim->desktop());
+  MainWindow form(sim->desktop());
   // The window's border takes 120 twips across and 510 down.
   constexpr Twips kClientWidth = kOuterWidth - platform::kFrameWidth;
   constexpr Twips kClientHeight = kOuterHeight - platform::kFrameHeight;
@@ -38,23 +38,23 @@ TEST_F(FormLayout, StripHoldsWholeControlsAndItsButtonsInTabOrder) {
     EXPECT_TRUE(controls.count(b)) << b->Name() << " missing from AllControls";
     EXPECT_TRUE(onStrip(b)) << b->Name();
   }
-  EXPECT_FALSE(onStrip(&form.Command1));
+  EXPECT_FALSE(onStrip(&form.DispatchButton));
   EXPECT_TRUE(std::is_sorted(strip.begin(), strip.end(),
                              [](const Button* a, const Button* b) { return a->TabIndex() < b->TabIndex(); }));
   EXPECT_EQ(std::set<const Button*>(strip.begin(), strip.end()).size(), strip.size());
 }
 
 // Tab reaches the seven buttons of the strip and the clock, in tab order, and nothing that
-// lies below the strip: Enter on a focused Command1 would dispatch whatever the boxes hold.
+// lies below the strip: Enter on a focused DispatchButton would dispatch whatever the boxes hold.
 TEST_F(FormLayout, TabChainHoldsOnlyWhatCanBeSeen) {
-  Form1 form(sim->desktop());
-  const std::vector<Control*> expected{&form.Command8, &form.Command7, &form.Command4, &form.Command5,
-                                       &form.Command6, &form.Command3, &form.Command2, &form.Text3};
+  MainWindow form(sim->desktop());
+  const std::vector<Control*> expected{&form.ConnectButton, &form.HelpButton, &form.ScheduleButton, &form.ErrorsButton,
+                                       &form.TrayButton, &form.PauseButton, &form.StartButton, &form.ClockBox};
   EXPECT_EQ(form.TabChain(), expected);
-  for (const Control* c : {static_cast<const Control*>(&form.Text1), static_cast<const Control*>(&form.Text2),
-                           static_cast<const Control*>(&form.URL1), static_cast<const Control*>(&form.URL2),
-                           static_cast<const Control*>(&form.Command1), static_cast<const Control*>(&form.Label1),
-                           static_cast<const Control*>(&form.La)})
+  for (const Control* c : {static_cast<const Control*>(&form.PostTextBox), static_cast<const Control*>(&form.PostLinkBox),
+                           static_cast<const Control*>(&form.TextPrefixBox), static_cast<const Control*>(&form.LinkPrefixBox),
+                           static_cast<const Control*>(&form.DispatchButton), static_cast<const Control*>(&form.StatusBarLabel),
+                           static_cast<const Control*>(&form.LengthLabel)})
     EXPECT_FALSE(c->TabStop()) << c->Name();
 }
 

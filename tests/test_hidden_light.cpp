@@ -18,7 +18,7 @@ class HiddenLight : public SimFixture {
     // A second program on a desktop of its own, started at the same moment, whose window stays
     // in sight: where the light would have been.
     referenceSim = std::make_unique<sim::SimDesktop>(referenceFiles, folder.string(), kStartMs);
-    reference = std::make_unique<Form1>(referenceSim->desktop());
+    reference = std::make_unique<MainWindow>(referenceSim->desktop());
     referenceSim->Boot(*reference);
   }
   ~HiddenLight() override { referenceFiles.CloseAll(); }
@@ -28,37 +28,37 @@ class HiddenLight : public SimFixture {
     referenceSim->RunFor(ms);
   }
   void ExpectLightAsReference(const std::string& when) {
-    EXPECT_EQ(form->Label2.Left(), reference->Label2.Left()) << when;
+    EXPECT_EQ(form->LightLabel.Left(), reference->LightLabel.Left()) << when;
     EXPECT_EQ(form->SweepDirection, reference->SweepDirection) << when;
   }
 
   HostTextFiles referenceFiles;
   std::unique_ptr<sim::SimDesktop> referenceSim;
-  std::unique_ptr<Form1> reference;
+  std::unique_ptr<MainWindow> reference;
 };
 
 struct Hiding {
   const char* name;
-  std::function<void(Form1&, sim::SimDesktop&)> hide, show;
+  std::function<void(MainWindow&, sim::SimDesktop&)> hide, show;
 };
 
 const Hiding kHidings[] = {
-    {"in the tray", [](Form1& f, sim::SimDesktop&) { f.Command6.Click(); },
-     [](Form1& f, sim::SimDesktop&) { f.RestoreFromTray(); }},
-    {"minimised", [](Form1&, sim::SimDesktop& d) { d.SetState(platform::WindowState::Minimized); },
-     [](Form1&, sim::SimDesktop& d) { d.SetState(platform::WindowState::Normal); }},
-    {"wholly covered", [](Form1&, sim::SimDesktop& d) { d.SetCovered(true); },
-     [](Form1&, sim::SimDesktop& d) { d.SetCovered(false); }},
+    {"in the tray", [](MainWindow& f, sim::SimDesktop&) { f.TrayButton.Click(); },
+     [](MainWindow& f, sim::SimDesktop&) { f.RestoreFromTray(); }},
+    {"minimised", [](MainWindow&, sim::SimDesktop& d) { d.SetState(platform::WindowState::Minimized); },
+     [](MainWindow&, sim::SimDesktop& d) { d.SetState(platform::WindowState::Normal); }},
+    {"wholly covered", [](MainWindow&, sim::SimDesktop& d) { d.SetCovered(true); },
+     [](MainWindow&, sim::SimDesktop& d) { d.SetCovered(false); }},
 };
 
 TEST_F(HiddenLight, NoStepWhileHiddenAndTheLightCarriesOnWhereItWouldHaveBeen) {
   // Spells shorter than a beat, across a turn, longer than a whole sweep, an afternoon.
   const std::int64_t spellsMs[] = {7, 40, 1'003, 3'333, 12'345, 4 * 3'600'000 + 17};
   int steps = 0, clockChanges = 0;
-  form->Label2.SetObserver([&](Property p) { steps += p == Property::Left; });
-  form->Text3.onChange = [&] { ++clockChanges; };
-  form->Command2.Click();
-  reference->Command2.Click();
+  form->LightLabel.SetObserver([&](Property p) { steps += p == Property::Left; });
+  form->ClockBox.onChange = [&] { ++clockChanges; };
+  form->StartButton.Click();
+  reference->StartButton.Click();
 
   std::int64_t phaseMs = 1'234;
   for (const Hiding& h : kHidings) {
@@ -68,7 +68,7 @@ TEST_F(HiddenLight, NoStepWhileHiddenAndTheLightCarriesOnWhereItWouldHaveBeen) {
       phaseMs = phaseMs * 7 % 5'003 + 29;  // hidden at a different point of the beat each time
       ExpectLightAsReference("before hiding");
       h.hide(*form, *sim);
-      ASSERT_TRUE(form->Kitt.Enabled()) << "the program still runs";
+      ASSERT_TRUE(form->LightTimer.Enabled()) << "the program still runs";
       steps = 0, clockChanges = 0;
       RunBothFor(spell);
       EXPECT_EQ(steps, 0) << "a light step ran while hidden";
@@ -84,16 +84,16 @@ TEST_F(HiddenLight, NoStepWhileHiddenAndTheLightCarriesOnWhereItWouldHaveBeen) {
 }
 
 TEST_F(HiddenLight, PausedWhileHiddenStaysPausedWhenShown) {
-  form->Command2.Click();
+  form->StartButton.Click();
   sim->RunFor(1'000);
-  form->Command6.Click();
-  form->Command3.Click();
+  form->TrayButton.Click();
+  form->PauseButton.Click();
   sim->RunFor(2'000);
-  const Twips left = form->Label2.Left();
+  const Twips left = form->LightLabel.Left();
   form->RestoreFromTray();
   sim->RunFor(1'000);
-  EXPECT_FALSE(form->Kitt.Enabled());
-  EXPECT_EQ(form->Label2.Left(), left);
+  EXPECT_FALSE(form->LightTimer.Enabled());
+  EXPECT_EQ(form->LightLabel.Left(), left);
 }
 
 TEST(Sweep, ManyStepsAtOnceAreTheStepsOneByOne) {

@@ -44,8 +44,8 @@ TEST_F(History, EveryPostOfARunHasItsLineWithTheLocalTime) {
             "2026-06-19 12:00:20\ttoo long\t" + tooLong + "\tl\r\n");
   // Errors.db keeps its lines as ever: only the post that did not go out.
   EXPECT_EQ(ErrorLog(), tooLong + "\tl\r\n");
-  EXPECT_NE(form->Label1.ToolTip().find("Last post: 2026-06-19 12:00:20 too long"), std::string::npos)
-      << form->Label1.ToolTip();
+  EXPECT_NE(form->StatusBarLabel.ToolTip().find("Last post: 2026-06-19 12:00:20 too long"), std::string::npos)
+      << form->StatusBarLabel.ToolTip();
 }
 
 TEST_F(History, APostWhoseWindowNeverCameIsNotSentWithItsReason) {
@@ -61,7 +61,7 @@ TEST_F(History, APostWhoseWindowNeverCameIsNotSentWithItsReason) {
 TEST_F(History, ThePostInFlightAtTheEndIsNotSentBecauseTheProgramEnded) {
   BootAndStart(Lines({"12:00:02---late"}));
   RunUntil(3000);
-  form->Form_Unload();
+  form->OnClose();
   EXPECT_EQ(HistoryFile(), "2026-06-19 12:00:03\tnot sent: the program ended\tlate\t\r\n");
 }
 
@@ -70,7 +70,7 @@ TEST_F(History, LinesWaitWhileTheFileCannotBeWritten) {
   BootAndStart(Lines({"12:00:02---" + std::string(141, 'y')}));
   RunUntil(3000);
   EXPECT_EQ(form->HistoryWaiting.lines.size(), 1u);
-  EXPECT_NE(form->Label1.ToolTip().find("1 line of History.db could not be written yet"), std::string::npos);
+  EXPECT_NE(form->StatusBarLabel.ToolTip().find("1 line of History.db could not be written yet"), std::string::npos);
   std::filesystem::remove(folder / "Data" / "History.db");
   RunUntil(4000);
   EXPECT_EQ(HistoryFile(), "2026-06-19 12:00:02\ttoo long\t" + std::string(141, 'y') + "\t\r\n");

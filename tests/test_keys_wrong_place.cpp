@@ -54,13 +54,13 @@ TEST_P(KeysNotIntoTheWrongPlace, NoKeyAndThePostLogged) {
   const Case& c = GetParam();
   WriteData("Url.ini", "https://service.example/intent?url=,&related=\r\n");
   Boot();
-  form->Kitt.SetEnabled(true);
+  form->LightTimer.SetEnabled(true);
   if (c.browserKnown) sim->handlerNames = {"chromium"};
   sim->focus = c.atOpen;
-  form->Text1.SetText("Hello");
-  form->Text2.SetText("http://a.example/");
+  form->PostTextBox.SetText("Hello");
+  form->PostLinkBox.SetText("http://a.example/");
   const std::int64_t openedAt = sim->NowMs();
-  sim->Event([&] { form->Command1.Click(); });
+  sim->Event([&] { form->DispatchButton.Click(); });
   for (const Step& step : c.steps) {
     sim->RunUntil(openedAt + step.atMs);
     sim->focus = step.focus;
@@ -69,7 +69,7 @@ TEST_P(KeysNotIntoTheWrongPlace, NoKeyAndThePostLogged) {
 
   EXPECT_TRUE(sim->sent.empty()) << c.what;
   EXPECT_EQ(ReadData("Errors.db"), "Hello\thttp://a.example/\r\n") << c.what;
-  EXPECT_FALSE(form->Chiudi.Enabled() || form->Fine.Enabled()) << c.what;
+  EXPECT_FALSE(form->PageWaitTimer.Enabled() || form->TabCloseTimer.Enabled()) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(

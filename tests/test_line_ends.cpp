@@ -84,10 +84,10 @@ TEST_F(LineEndsTest, UrlIniPartsWhateverTheLineEnds) {
     SCOPED_TRACE(c.name);
     sim = std::make_unique<sim::SimDesktop>(files, folder.string(), kStartMs);
     WriteData("Url.ini", c.bytes);
-    Form1 f(sim->desktop());
+    MainWindow f(sim->desktop());
     sim->Boot(f);
-    EXPECT_EQ(f.URL1.Text(), c.url1);
-    EXPECT_EQ(f.URL2.Text(), c.url2);
+    EXPECT_EQ(f.TextPrefixBox.Text(), c.url1);
+    EXPECT_EQ(f.LinkPrefixBox.Text(), c.url2);
   }
 }
 

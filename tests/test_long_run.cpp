@@ -30,7 +30,7 @@ TEST_F(LongRun, DayWithAPostEveryMinuteOpensEachOnceInOrder) {
   }
   BootWith(schedule);
   RunUntil(30 * 1000);
-  form->Command2.Click();
+  form->StartButton.Click();
 
   RunUntil(24 * 3600 * 1000 + 30 * 1000);
 
@@ -52,7 +52,7 @@ TEST_F(LongRun, DayWithAPostEveryMinuteOpensEachOnceInOrder) {
   }
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(ErrorLog(), "");
-  EXPECT_TRUE(form->Timer1.Enabled()) << "still scanning after the day";
+  EXPECT_TRUE(form->ScanTimer.Enabled()) << "still scanning after the day";
 }
 
 }  // namespace

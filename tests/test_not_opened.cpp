@@ -40,17 +40,17 @@ TEST_P(IncompleteUrlIni, OpensNothingLogsEachPostAndSaysSoOnce) {
   sim->focus = BrowserTab("Start page");
   sim->handlerNames = {"browser"};
   EXPECT_EQ(WarningsNaming(DataPath("Url.ini") + ": "), c.problems) << ::testing::PrintToString(sim->warnings);
-  const std::string tip = form->Label1.ToolTip();
+  const std::string tip = form->StatusBarLabel.ToolTip();
   if (c.tip)  // the system's own words for why follow
     EXPECT_NE(tip.find(c.tip), std::string::npos) << tip;
   else
     EXPECT_NE(tip.find(std::string(c.reason) + ": no post can be opened"), std::string::npos) << tip;
 
-  form->Command2.Click();
+  form->StartButton.Click();
   RunUntil(6000);
   EXPECT_TRUE(sim->opened.empty());
-  EXPECT_FALSE(form->Chiudi.Enabled());
-  EXPECT_TRUE(form->Timer1.Enabled()) << "the scheduler goes on";
+  EXPECT_FALSE(form->PageWaitTimer.Enabled());
+  EXPECT_TRUE(form->ScanTimer.Enabled()) << "the scheduler goes on";
   EXPECT_EQ(ErrorLog(), "Hello World\thttps://l.example/\r\nTwo\t\r\n");
   EXPECT_EQ(ReadData("History.db"), "2026-06-19 12:00:02\tnot sent: " + std::string(c.reason) +
                                         "\tHello World\thttps://l.example/\r\n"
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(NotOpened, AGoodUrlIniSaysNothing) {
   BootWith(Lines({}));
   EXPECT_TRUE(sim->warnings.empty()) << ::testing::PrintToString(sim->warnings);
-  EXPECT_EQ(form->Label1.ToolTip(), "");
+  EXPECT_EQ(form->StatusBarLabel.ToolTip(), "");
 }
 
 // From the schedule a NUL, a TAB or a C1 control (a Latin-1 byte 0x80 to 0x9F) can reach a text
@@ -124,8 +124,8 @@ TEST_F(NotOpened, AnOpenerThatCannotStartLogsThePostAtOnce) {
   const std::string reason = "not sent: the address could not be opened: xdg-open could not be started: Argument list too long";
   EXPECT_EQ(ReadData("History.db"), "2026-06-19 12:00:02\t" + reason + "\tFirst\thttp://l\r\n");
   EXPECT_EQ(ErrorLog(), "First\thttp://l\r\n");
-  EXPECT_FALSE(form->Chiudi.Enabled()) << "no keys are waited for";
-  EXPECT_TRUE(form->Timer1.Enabled());
+  EXPECT_FALSE(form->PageWaitTimer.Enabled()) << "no keys are waited for";
+  EXPECT_TRUE(form->ScanTimer.Enabled());
   sim->openError.reset();
   RunUntil(16000);
   EXPECT_EQ(OpenedTexts(), std::vector<std::string>{"Second"});
@@ -148,8 +148,8 @@ TEST_F(NotOpened, AnOpenerThatFailsLogsThePostWhenItEnds) {
             "2026-06-19 12:00:03\tnot sent: the address could not be opened: xdg-open ended with status 4 (the handler "
             "failed)\tFirst\thttp://l\r\n");
   EXPECT_EQ(ErrorLog(), "First\thttp://l\r\n");
-  EXPECT_FALSE(form->Chiudi.Enabled());
-  EXPECT_TRUE(form->Timer1.Enabled()) << "the scheduler goes on";
+  EXPECT_FALSE(form->PageWaitTimer.Enabled());
+  EXPECT_TRUE(form->ScanTimer.Enabled()) << "the scheduler goes on";
   RunUntil(8000);
   EXPECT_TRUE(sim->sent.empty()) << "no keys for the failed post";
   EXPECT_EQ(OpenedTexts(), (std::vector<std::string>{"First", "Second"}));

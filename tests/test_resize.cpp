@@ -28,10 +28,10 @@ TEST_F(ResizeTest, FirstShowSetsTheFixedSize) {
 struct DragCase {
   const char* name;
   Twips width, height;
-  int events;  // the user's event and one per value Form_Resize puts back
+  int events;  // the user's event and one per value OnResize puts back
 };
 
-// Every drag is undone at once. A drag that changes one side only shows that Form_Resize sets
+// Every drag is undone at once. A drag that changes one side only shows that OnResize sets
 // both values on every event rather than judging from the size it finds.
 TEST_F(ResizeTest, DragsAreUndone) {
   Boot();
@@ -55,7 +55,7 @@ TEST_F(ResizeTest, DragsAreUndone) {
 }
 
 TEST_F(ResizeTest, RefusedWhileMinimisedOrMaximisedAndAppliedOnRestore) {
-  Form1& form = Boot();
+  MainWindow& form = Boot();
   for (WindowState state : {WindowState::Minimized, WindowState::Maximized}) {
     SCOPED_TRACE(state == WindowState::Minimized ? "minimised" : "maximised");
     const Twips width = state == WindowState::Maximized ? sim->screenWidth : kOuterWidth;
@@ -67,7 +67,7 @@ TEST_F(ResizeTest, RefusedWhileMinimisedOrMaximisedAndAppliedOnRestore) {
     EXPECT_EQ(sim->OuterWidth(), width);
     EXPECT_EQ(sim->OuterHeight(), height);
     // Another resize event in this state changes nothing either.
-    form.Form_Resize();
+    form.OnResize();
     EXPECT_EQ(sim->State(), state);
     EXPECT_EQ(sim->OuterWidth(), width);
 

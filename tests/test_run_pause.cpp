@@ -16,38 +16,38 @@ class RunPause : public SimFixture {
   std::vector<Twips> Sweep(int n) {
     std::vector<Twips> path;
     for (int i = 0; i < n; ++i) {
-      form->Kitt.Tick();
-      path.push_back(form->Label2.Left());
+      form->LightTimer.Tick();
+      path.push_back(form->LightLabel.Left());
     }
     return path;
   }
   bool ShowsRunning() const {
-    return form->Label1.BackColour() == kBlack && form->Label2.Visible() && form->Kitt.Enabled();
+    return form->StatusBarLabel.BackColour() == kBlack && form->LightLabel.Visible() && form->LightTimer.Enabled();
   }
   bool ShowsPaused() const {
-    return form->Label1.BackColour() == kDarkRed && !form->Label2.Visible() && !form->Kitt.Enabled();
+    return form->StatusBarLabel.BackColour() == kDarkRed && !form->LightLabel.Visible() && !form->LightTimer.Enabled();
   }
 };
 
 TEST_F(RunPause, StartAndPauseSetTheDisplayAndBothTimers) {
   ASSERT_TRUE(ShowsPaused());
-  EXPECT_FALSE(form->Timer1.Enabled());
+  EXPECT_FALSE(form->ScanTimer.Enabled());
 
-  form->Command2.Click();
+  form->StartButton.Click();
   EXPECT_TRUE(ShowsRunning());
-  EXPECT_TRUE(form->Timer1.Enabled());
+  EXPECT_TRUE(form->ScanTimer.Enabled());
 
-  form->Command3.Click();
+  form->PauseButton.Click();
   EXPECT_TRUE(ShowsPaused());
-  EXPECT_FALSE(form->Timer1.Enabled());
+  EXPECT_FALSE(form->ScanTimer.Enabled());
 
-  form->Command3.Click();  // pause while paused
+  form->PauseButton.Click();  // pause while paused
   EXPECT_TRUE(ShowsPaused());
 }
 
 TEST_F(RunPause, LightRunsFrom120To4950AndBackTo90In324Ticks) {
-  form->Command2.Click();
-  ASSERT_EQ(form->Label2.Left(), 120);
+  form->StartButton.Click();
+  ASSERT_EQ(form->LightLabel.Left(), 120);
 
   // The expected path, written out: up in steps of 30 to one step past 4920, down to one step
   // past 120, then up again.
@@ -81,46 +81,46 @@ TEST_F(RunPause, ThresholdTestsAreStrict) {
       {120, 0, 150, 0},
       {119, 1, 149, 0},
   };
-  form->Command2.Click();
+  form->StartButton.Click();
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "left " << c.left << " direction " << c.direction);
-    form->Label2.SetLeft(c.left);
+    form->LightLabel.SetLeft(c.left);
     form->SweepDirection = c.direction;
-    form->Kitt.Tick();
-    EXPECT_EQ(form->Label2.Left(), c.leftAfter);
+    form->LightTimer.Tick();
+    EXPECT_EQ(form->LightLabel.Left(), c.leftAfter);
     EXPECT_EQ(form->SweepDirection, c.directionAfter);
   }
 }
 
 TEST_F(RunPause, PauseAndStartKeepPositionAndDirection) {
-  form->Command2.Click();
+  form->StartButton.Click();
   Sweep(200);  // past the right turn, on the way back
-  const Twips left = form->Label2.Left();
+  const Twips left = form->LightLabel.Left();
   ASSERT_EQ(form->SweepDirection, 1);
 
-  form->Command3.Click();
-  form->Kitt.Tick();  // a paused timer does not tick
+  form->PauseButton.Click();
+  form->LightTimer.Tick();  // a paused timer does not tick
   sim->RunFor(3000);
-  EXPECT_EQ(form->Label2.Left(), left);
+  EXPECT_EQ(form->LightLabel.Left(), left);
 
-  form->Command2.Click();
-  EXPECT_EQ(form->Label2.Left(), left);
+  form->StartButton.Click();
+  EXPECT_EQ(form->LightLabel.Left(), left);
   EXPECT_EQ(form->SweepDirection, 1);
-  form->Kitt.Tick();
-  EXPECT_EQ(form->Label2.Left(), left - 30);
+  form->LightTimer.Tick();
+  EXPECT_EQ(form->LightLabel.Left(), left - 30);
 }
 
 TEST_F(RunPause, StartWhileRunningChangesNothing) {
-  form->Command2.Click();
+  form->StartButton.Click();
   Sweep(10);
-  const Twips left = form->Label2.Left();
+  const Twips left = form->LightLabel.Left();
   sim->RunFor(500);
-  const Twips before = form->Label2.Left();
+  const Twips before = form->LightLabel.Left();
   ASSERT_NE(before, left);
 
-  form->Command2.Click();
+  form->StartButton.Click();
   EXPECT_TRUE(ShowsRunning());
-  EXPECT_EQ(form->Label2.Left(), before);
+  EXPECT_EQ(form->LightLabel.Left(), before);
   EXPECT_EQ(form->SweepDirection, 0);
 }
 
@@ -132,17 +132,17 @@ TEST_F(RunPause, TheComputerIsKeptAwakeWhileRunning) {
   EXPECT_TRUE(sim->sleepCalls.empty()) << "paused at start";
   const std::int64_t t0 = sim->NowMs();
 
-  form->Command2.Click();
+  form->StartButton.Click();
   sim->RunFor(1000);
-  form->Command2.Click();  // start while running
+  form->StartButton.Click();  // start while running
   sim->RunFor(1000);
-  form->Command3.Click();
+  form->PauseButton.Click();
   sim->RunFor(500);
-  form->Command3.Click();  // pause while paused
-  form->Command2.Click();
+  form->PauseButton.Click();  // pause while paused
+  form->StartButton.Click();
   sim->RunFor(500);
   EXPECT_TRUE(sim->sleepHeld);
-  form->Form_Unload();
+  form->OnClose();
   EXPECT_FALSE(sim->sleepHeld);
   EXPECT_EQ(sim->sleepCalls, (std::vector<Call>{{t0, true}, {t0 + 2000, false}, {t0 + 2500, true}, {t0 + 3000, false}}));
 }

@@ -21,10 +21,10 @@ using SampleData = SimFixture;
 
 TEST_F(SampleData, UrlIniLoadsAsTwoAddressPartsThatMakeAWellFormedPostAddress) {
   WriteData("Url.ini", ReadFile(kSampleData / "Url.ini"));
-  Form1& f = Boot();
-  EXPECT_EQ(f.URL1.Text(), "https://service.example/compose?url=");
-  EXPECT_EQ(f.URL2.Text(), "&via=postclock&original_referer=");
-  EXPECT_EQ(posting::ComposePostAddress(f.URL1.Text(), "https://a.example/p", "Hi", f.URL2.Text()),
+  MainWindow& f = Boot();
+  EXPECT_EQ(f.TextPrefixBox.Text(), "https://service.example/compose?url=");
+  EXPECT_EQ(f.LinkPrefixBox.Text(), "&via=postclock&original_referer=");
+  EXPECT_EQ(posting::ComposePostAddress(f.TextPrefixBox.Text(), "https://a.example/p", "Hi", f.LinkPrefixBox.Text()),
             "https://service.example/compose?url=https%3A%2F%2Fa.example%2Fp&text=Hi"
             "&via=postclock&original_referer=https%3A%2F%2Fa.example%2Fp");
 }

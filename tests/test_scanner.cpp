@@ -28,8 +28,8 @@ TEST_F(Scanner, RoadOfOnePostAndTheOneDueDuringItsSubmission) {
   RunUntil(5000);
   ASSERT_EQ(sim->opened.size(), 1u);
   EXPECT_EQ(sim->opened[0].target, std::string(kUrl1) + "https%3A%2F%2Fa.test%2Fp&text=Hello" + kUrl2 + "https%3A%2F%2Fa.test%2Fp");
-  EXPECT_FALSE(form->Timer1.Enabled());
-  EXPECT_TRUE(form->Kitt.Enabled()) << "the light sweeps on through the submission";
+  EXPECT_FALSE(form->ScanTimer.Enabled());
+  EXPECT_TRUE(form->LightTimer.Enabled()) << "the light sweeps on through the submission";
   EXPECT_EQ(files.AtEnd(), std::nullopt) << "the schedule was closed";
 
   RunUntil(10000);
@@ -37,16 +37,16 @@ TEST_F(Scanner, RoadOfOnePostAndTheOneDueDuringItsSubmission) {
   for (const auto& s : sim->sent) EXPECT_EQ(s.atMs, kStartMs + 10000);
 
   RunUntil(14999);
-  EXPECT_FALSE(form->Timer1.Enabled());
+  EXPECT_FALSE(form->ScanTimer.Enabled());
   RunUntil(15000);
   ASSERT_EQ(sim->sent.size(), 4u);  // Ctrl+W
   EXPECT_EQ(sim->sent[3].atMs, kStartMs + 15000);
-  EXPECT_TRUE(form->Timer1.Enabled());
+  EXPECT_TRUE(form->ScanTimer.Enabled());
 
   // The next scan, 11 s after the match, serves the post that fell due meanwhile.
   RunUntil(15999);
   EXPECT_EQ(sim->opened.size(), 1u);
-  EXPECT_EQ(form->Text1.Text(), "Hello");
+  EXPECT_EQ(form->PostTextBox.Text(), "Hello");
   RunUntil(60000);
   EXPECT_EQ(OpenedTexts(), (Texts{"Hello", "Three%20seconds%20later"}));
   EXPECT_EQ(OpenedAt(), (Times{5000, 16000}));
@@ -57,7 +57,7 @@ TEST_F(Scanner, RoadOfOnePostAndTheOneDueDuringItsSubmission) {
 TEST_F(Scanner, LateTickStillServesTheSecondItSkipped) {
   BootAndStart(Lines({"12:00:03---Skipped---l"}));
   std::set<std::string> shown;
-  form->Text3.SetObserver([&](Property) { shown.insert(form->Text3.Text()); });
+  form->ClockBox.SetObserver([&](Property) { shown.insert(form->ClockBox.Text()); });
 
   RunUntil(2500);
   sim->Stall(2000);  // busy from 2.5 s to 4.5 s: the clock jumps from 12:00:02 to 12:00:04
@@ -97,9 +97,9 @@ TEST_F(Scanner, PostsThatCannotStartWithinAMinuteAreLoggedAsMissed) {
 TEST_F(Scanner, NothingDueWhilePausedIsServedOrLogged) {
   BootAndStart(Lines({"12:00:10---While paused---l", "12:00:19---Also paused---l", "12:00:30---After---l"}));
   RunUntil(8000);
-  form->Command3.Click();
+  form->PauseButton.Click();
   RunUntil(20000);
-  form->Command2.Click();
+  form->StartButton.Click();
   RunUntil(200000);
   EXPECT_EQ(OpenedTexts(), (Texts{"After"}));
   EXPECT_EQ(OpenedAt(), (Times{30000}));
@@ -114,9 +114,9 @@ class WaitingAtAPause : public SchedulerFixture {
   void PauseAndStartAgainAt(std::int64_t ms) {
     BootAndStart(Lines({"12:00:05---A---l", "12:00:05---B---l", "12:00:05---C---l"}));
     RunUntil(8000);
-    form->Command3.Click();
+    form->PauseButton.Click();
     RunUntil(ms);
-    form->Command2.Click();
+    form->StartButton.Click();
     RunUntil(ms + 60000);
   }
 };
@@ -151,9 +151,9 @@ TEST_P(PressedMeanwhile, LineGoesOutOnceForItsSecond) {
   BootAndStart(Lines({c.line}));
   for (std::int64_t at : c.pauses) {
     RunUntil(at);
-    form->Command3.Click();
+    form->PauseButton.Click();
     RunUntil(at + 200);
-    form->Command2.Click();
+    form->StartButton.Click();
   }
   RunUntil(120000);
   EXPECT_EQ(OpenedTexts(), c.opened);
@@ -188,9 +188,9 @@ TEST_P(PausedWithALineDue, GoesOutAfterTheStartOrIsLogged) {
   const auto& c = GetParam();
   BootAndStart(Lines({"12:00:05---A---l", "12:00:07---B---l", "12:00:12---While paused---l"}));
   RunUntil(8000);
-  form->Command3.Click();
+  form->PauseButton.Click();
   RunUntil(c.startAgainMs);
-  form->Command2.Click();
+  form->StartButton.Click();
   RunUntil(c.startAgainMs + 100000);
   EXPECT_EQ(OpenedTexts(), c.opened) << c.what;
   EXPECT_EQ(OpenedAt(), c.openedAt) << c.what;
@@ -226,7 +226,7 @@ TEST_F(Scanner, SuspendOfDaysLogsEachLineOnce) {
 TEST_F(Scanner, CatchUpBeginsAtTheSecondOfTheStart) {
   BootWith(Lines({"11:59:59---Before---l", "12:00:00---At start---l"}));
   sim->RunFor(500);
-  form->Command2.Click();
+  form->StartButton.Click();
   RunUntil(100000);
   EXPECT_EQ(OpenedTexts(), (Texts{"At%20start"}));
   EXPECT_EQ(OpenedAt(), (Times{1000})) << "the first scan comes with the clock's next tick";
@@ -235,7 +235,7 @@ TEST_F(Scanner, CatchUpBeginsAtTheSecondOfTheStart) {
 TEST_F(Scanner, StartPressedDuringASubmissionStartsNoOtherPostWithinIt) {
   BootAndStart(Lines({"12:00:03---A---l", "12:00:08---B---l"}));
   RunUntil(6000);
-  form->Command2.Click();  // the display already shows Running; this switches Timer1 on
+  form->StartButton.Click();  // the display already shows Running; this switches ScanTimer on
   RunUntil(60000);
   EXPECT_EQ(OpenedTexts(), (Texts{"A", "B"}));
   EXPECT_EQ(OpenedAt(), (Times{3000, 14000}));  // A's Ctrl+W at 13 s
@@ -245,8 +245,8 @@ TEST_F(Scanner, RejectedPostIsLoggedOnceAndScanningGoesOn) {
   BootAndStart(Lines({"12:00:05---" + kTooLong + "---long", "12:00:20---Next---l"}));
   RunUntil(5000);
   EXPECT_EQ(ErrorLog(), kTooLong + "\tlong\r\n");
-  EXPECT_TRUE(form->Timer1.Enabled());
-  form->Timer1_Timer();  // a second tick while the clock still shows 12:00:05
+  EXPECT_TRUE(form->ScanTimer.Enabled());
+  form->OnScanTick();  // a second tick while the clock still shows 12:00:05
   RunUntil(60000);
   EXPECT_EQ(ErrorLog(), kTooLong + "\tlong\r\n");
   EXPECT_EQ(OpenedTexts(), (Texts{"Next"}));
@@ -289,7 +289,7 @@ TEST_F(Scanner, ChangeToSummerTimeServesNothingOfTheSkippedHour) {
   sim->timeText = LocalClock(kStartMs / 1000 + 10, 3600, 7200);
   BootAndStart(Lines({"13:00:08---Before---l", "13:30:00---Skipped hour---l", "14:00:05---Skipped too---l",
                       "14:00:12---After---l"}));
-  ASSERT_EQ(form->Text3.Text(), "13:00:00");
+  ASSERT_EQ(form->ClockBox.Text(), "13:00:00");
   RunUntil(180000);
   EXPECT_EQ(OpenedTexts(), (Texts{"Before", "After"}));
   EXPECT_EQ(OpenedAt(), (Times{8000, 19000}));  // After fell due during Before's submission
@@ -300,7 +300,7 @@ TEST_F(Scanner, ChangeBackServesALineOfTheRepeatedHourOnce) {
   // 15:00:04 is followed by 14:00:05, an hour and five seconds after the start.
   sim->timeText = LocalClock(kStartMs / 1000 + 3605, 7200, 3600);
   BootAndStart(Lines({"14:00:02---Once---l", "14:00:30---Not twice---l"}));
-  ASSERT_EQ(form->Text3.Text(), "14:00:00");
+  ASSERT_EQ(form->ClockBox.Text(), "14:00:00");
   RunUntil(3700000);
   EXPECT_EQ(OpenedTexts(), (Texts{"Once", "Not%20twice"}));
   EXPECT_EQ(OpenedAt(), (Times{2000, 30000}));
@@ -355,21 +355,21 @@ TEST(ScannerReadFailure, EndsThePassAndDecidesNothingUntilTheFileReadsAgain) {
   FailingSchedule failing;
   failing.lines = {"12:00:02---Early---e", "12:00:30---Later---l"};
   sim::SimDesktop sim(failing, "/nonexistent/app", kNoon);
-  Form1 form(sim.desktop());
+  MainWindow form(sim.desktop());
   sim.Boot(form);
-  form.Command2.Click();
+  form.StartButton.Click();
 
   sim.RunFor(5000);
   EXPECT_EQ(failing.opens, 5);
   EXPECT_EQ(failing.reads, 2 * 5) << "one line, then the failing read, at each tick";
   EXPECT_TRUE(sim.opened.empty()) << "a pass cut short cannot tell which post is due first";
-  EXPECT_TRUE(form.Timer1.Enabled());
+  EXPECT_TRUE(form.ScanTimer.Enabled());
 
   failing.failing = false;
   sim.RunFor(1000);
   ASSERT_EQ(sim.opened.size(), 1u);
   EXPECT_EQ(sim.opened[0].atMs, kNoon + 6000);
-  EXPECT_EQ(form.Text1.Text(), "Early");
+  EXPECT_EQ(form.PostTextBox.Text(), "Early");
 }
 
 }  // namespace

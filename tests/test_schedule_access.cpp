@@ -24,7 +24,7 @@ class ScheduleAccess : public SchedulerFixture {
       return w.find(what) != std::string::npos;
     }));
   }
-  std::string Tip() const { return form->Label1.ToolTip(); }
+  std::string Tip() const { return form->StatusBarLabel.ToolTip(); }
   void PutSchedule(const std::string& bytes) {
     std::filesystem::remove_all(folder / "Data" / "Scheduled.db");
     WriteData("Scheduled.db", bytes);
@@ -93,11 +93,11 @@ TEST_F(ScheduleAccess, ASpellThatLastsToTheEndIsWrittenThen) {
   std::filesystem::remove(DataPath("Scheduled.db"));
   std::filesystem::create_directory(DataPath("Scheduled.db"));
   RunUntil(4500);
-  form->Form_Unload();
+  form->OnClose();
   const std::string history = ReadData("History.db");
   EXPECT_TRUE(history.starts_with("2026-06-19 12:00:04\tnot read: ")) << history;
   EXPECT_TRUE(history.ends_with(", from 2026-06-19 12:00:01 to 2026-06-19 12:00:04\t\t\r\n")) << history;
-  EXPECT_EQ(form->Label1.ToolTip(), "") << "not named as the last post";
+  EXPECT_EQ(form->StatusBarLabel.ToolTip(), "") << "not named as the last post";
 }
 
 // The tray icon stands for the hidden window: its tip says it as well, and its usual line again
@@ -105,7 +105,7 @@ TEST_F(ScheduleAccess, ASpellThatLastsToTheEndIsWrittenThen) {
 TEST_F(ScheduleAccess, TheTrayIconsTipSaysItWhileItLasts) {
   const std::string schedule = Lines({});
   BootAndStart(schedule);
-  form->Command6.Click();
+  form->TrayButton.Click();
   RunUntil(2500);
   const auto key = std::make_pair(sim::SimDesktop::kWindowHandle, platform::kTrayIconId);
   ASSERT_TRUE(sim->icons.count(key));

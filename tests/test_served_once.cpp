@@ -85,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A line due at 12:00:05 and one due at the second the program runs again. The program stops
 // in the wake-up of 12:00:05, right after the clock showed it and before the scanner compared
-// it, and runs again `stallMs` later; then the collapsed ticks of the clock (Ora) and the
-// scanner (Timer1) come in the order given.
+// it, and runs again `stallMs` later; then the collapsed ticks of the clock (ClockTimer) and the
+// scanner (ScanTimer) come in the order given.
 struct StallCase {
   const char* what;
   std::int64_t stallMs;
@@ -102,7 +102,7 @@ TEST_P(AfterAStall, EachDueLineIsOpenedOnceOrLoggedOnce) {
   const StallCase& c = GetParam();
   BootWith("");
   sim->RunFor(300);
-  form->Command2.Click();  // the scanner ticks right after the clock, at .000
+  form->StartButton.Click();  // the scanner ticks right after the clock, at .000
   const std::int64_t resume = 5000 + c.stallMs;
   char resumeText[16];
   const std::time_t t = static_cast<std::time_t>((kStartMs + resume) / 1000);
@@ -112,16 +112,16 @@ TEST_P(AfterAStall, EachDueLineIsOpenedOnceOrLoggedOnce) {
 
   RunUntil(4999);
   sim->Stall(1);
-  sim->TickFirst(form->Ora);
-  ASSERT_EQ(form->Text3.Text(), "12:00:05");
+  sim->TickFirst(form->ClockTimer);
+  ASSERT_EQ(form->ClockBox.Text(), "12:00:05");
   ASSERT_TRUE(sim->opened.empty());
   sim->Stall(c.stallMs);
   if (c.scannerFirst) {
-    sim->TickFirst(form->Timer1);
-    sim->TickFirst(form->Ora);
+    sim->TickFirst(form->ScanTimer);
+    sim->TickFirst(form->ClockTimer);
   } else {
-    sim->TickFirst(form->Ora);
-    sim->TickFirst(form->Timer1);
+    sim->TickFirst(form->ClockTimer);
+    sim->TickFirst(form->ScanTimer);
   }
   RunUntil(resume + 60000);
   EXPECT_EQ(OpenedTexts(), c.opened);
@@ -183,7 +183,7 @@ TEST_F(SchedulerFixture, TheRepeatedHourAtTheEndOfSummerTimeServesALineOnce) {
   // 15:00:04 is followed by 14:00:05, an hour and five seconds after the start.
   sim->timeText = LocalClock(kStartMs / 1000 + 3605, 7200, 3600);
   BootAndStart(Lines({"14:00:02---Early---l", "14:00:30---In the hour---l", "14:00:30---In the hour---l"}));
-  ASSERT_EQ(form->Text3.Text(), "14:00:00");
+  ASSERT_EQ(form->ClockBox.Text(), "14:00:00");
   RunUntil(3700000);
   EXPECT_EQ(OpenedTexts(), (Texts{"Early", "In%20the%20hour", "In%20the%20hour"}))
       << "the two equal lines are two posts, each out once";
@@ -226,11 +226,11 @@ TEST(FileChangedDuringPass, DecidesNothingAndTheNextTickDecidesOnTheWholeFile) {
   std::ofstream(folder / "Data" / "Url.ini", std::ios::binary) << "\"https://svc.test/s?u=\",\"&v=\"\r\n";
   {
     sim::SimDesktop sim(files, folder.string(), kNoon);
-    Form1 form(sim.desktop());
+    MainWindow form(sim.desktop());
     sim.Boot(form);
     sim.handlerNames = {"browser"};
     sim.focus = platform::FocusInfo{0x1400007, "Page - Browser", 6200, "browser", "Browser"};
-    form.Command2.Click();
+    form.StartButton.Click();
     sim.RunFor(1500);
     files.armed = true;  // the pass of 12:00:02
     sim.RunFor(1000);

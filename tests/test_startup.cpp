@@ -39,10 +39,10 @@ TEST_F(StartupTest, UrlIniReadByTheFieldRule) {
     sim = std::make_unique<sim::SimDesktop>(files, folder.string(), kStartMs);
     std::filesystem::remove(DataPath("Url.ini"));
     if (c.urlIni) WriteData("Url.ini", *c.urlIni);
-    Form1 form(sim->desktop());
+    MainWindow form(sim->desktop());
     sim->Boot(form);
-    EXPECT_EQ(form.URL1.Text(), c.url1);
-    EXPECT_EQ(form.URL2.Text(), c.url2);
+    EXPECT_EQ(form.TextPrefixBox.Text(), c.url1);
+    EXPECT_EQ(form.LinkPrefixBox.Text(), c.url2);
     // File number 1 is free again whatever the read did.
     EXPECT_EQ(files.AtEnd(), std::nullopt);
     EXPECT_TRUE(files.OpenAppend(DataPath("probe")));
@@ -52,62 +52,62 @@ TEST_F(StartupTest, UrlIniReadByTheFieldRule) {
 
 TEST_F(StartupTest, MissingDataFolderLeavesBothPartsEmpty) {
   std::filesystem::remove_all(folder / "Data");
-  Form1& form = Boot();
-  EXPECT_EQ(form.URL1.Text(), "");
-  EXPECT_EQ(form.URL2.Text(), "");
-  EXPECT_TRUE(form.Ora.Enabled());
+  MainWindow& form = Boot();
+  EXPECT_EQ(form.TextPrefixBox.Text(), "");
+  EXPECT_EQ(form.LinkPrefixBox.Text(), "");
+  EXPECT_TRUE(form.ClockTimer.Enabled());
 }
 
 // The folder's text is joined as it stands: a trailing separator gives "//", which still opens.
 TEST_F(StartupTest, ApplicationFolderJoinedWithoutNormalising) {
   WriteData("Url.ini", "a,b");
   sim = std::make_unique<sim::SimDesktop>(files, folder.string() + "/", kStartMs);
-  Form1& form = Boot();
-  EXPECT_EQ(form.URL1.Text(), "a");
-  EXPECT_EQ(form.URL2.Text(), "b");
+  MainWindow& form = Boot();
+  EXPECT_EQ(form.TextPrefixBox.Text(), "a");
+  EXPECT_EQ(form.LinkPrefixBox.Text(), "b");
 }
 
 TEST_F(StartupTest, UrlIniIsReadOnlyAtStart) {
   WriteData("Url.ini", "a,b");
-  Form1& form = Boot();
+  MainWindow& form = Boot();
   WriteData("Url.ini", "c,d");
   sim->RunFor(5000);
-  EXPECT_EQ(form.URL1.Text(), "a");
-  EXPECT_EQ(form.URL2.Text(), "b");
+  EXPECT_EQ(form.TextPrefixBox.Text(), "a");
+  EXPECT_EQ(form.LinkPrefixBox.Text(), "b");
 }
 
 TEST_F(StartupTest, InitialValues) {
-  Form1 form(sim->desktop());
+  MainWindow form(sim->desktop());
   // Colour values hold blue * 65536 + green * 256 + red.
   EXPECT_EQ(kDarkRed, 128u);
   EXPECT_EQ(kNavy, 8388608u);
   EXPECT_EQ(kGreen, 32768u);
   EXPECT_EQ(kLightGrey, 14737632u);
-  EXPECT_EQ(form.Label1.BackColour(), kDarkRed);
-  EXPECT_EQ(form.Label2.BackColour(), kDarkRed);
+  EXPECT_EQ(form.StatusBarLabel.BackColour(), kDarkRed);
+  EXPECT_EQ(form.LightLabel.BackColour(), kDarkRed);
 
   for (Control* c : form.AllControls()) {
-    const bool hidden = c == &form.Label2 || c == &form.La || c == &form.URL1 || c == &form.URL2;
+    const bool hidden = c == &form.LightLabel || c == &form.LengthLabel || c == &form.TextPrefixBox || c == &form.LinkPrefixBox;
     EXPECT_EQ(c->Visible(), !hidden) << c->Name();
   }
-  for (TextBox* t : {&form.Text1, &form.Text2, &form.Text3, &form.URL1, &form.URL2})
+  for (TextBox* t : {&form.PostTextBox, &form.PostLinkBox, &form.ClockBox, &form.TextPrefixBox, &form.LinkPrefixBox})
     EXPECT_EQ(t->Text(), "") << t->Name();
-  for (Label* l : {&form.Label1, &form.Label2, &form.La}) EXPECT_EQ(l->Caption(), "") << l->Name();
-  for (Timer* t : form.AllTimers()) EXPECT_EQ(t->Enabled(), t == &form.Ora) << t->Name();
+  for (Label* l : {&form.StatusBarLabel, &form.LightLabel, &form.LengthLabel}) EXPECT_EQ(l->Caption(), "") << l->Name();
+  for (Timer* t : form.AllTimers()) EXPECT_EQ(t->Enabled(), t == &form.ClockTimer) << t->Name();
   EXPECT_EQ(form.SweepDirection, 0);
 }
 
 TEST_F(StartupTest, LoadSetsClockClearsSweepAndShowsTheStrip) {
   WriteData("Url.ini", "a,b");
-  Form1 form(sim->desktop());
+  MainWindow form(sim->desktop());
   form.SweepDirection = -1;  // whatever it held, the load clears it
   sim->Boot(form);
-  EXPECT_EQ(form.Text3.Text(), "12:00:00");
+  EXPECT_EQ(form.ClockBox.Text(), "12:00:00");
   EXPECT_EQ(form.SweepDirection, 0);
-  for (Timer* t : form.AllTimers()) EXPECT_EQ(t->Enabled(), t == &form.Ora) << t->Name();
-  EXPECT_EQ(form.Text1.Text(), "");
-  EXPECT_EQ(form.Text2.Text(), "");
-  EXPECT_FALSE(form.La.Visible());
+  for (Timer* t : form.AllTimers()) EXPECT_EQ(t->Enabled(), t == &form.ClockTimer) << t->Name();
+  EXPECT_EQ(form.PostTextBox.Text(), "");
+  EXPECT_EQ(form.PostLinkBox.Text(), "");
+  EXPECT_FALSE(form.LengthLabel.Visible());
   EXPECT_TRUE(sim->IsVisible());
   EXPECT_EQ(sim->OuterWidth(), kOuterWidth);
   EXPECT_EQ(sim->OuterHeight(), kOuterHeight);
@@ -117,14 +117,14 @@ TEST_F(StartupTest, LoadSetsClockClearsSweepAndShowsTheStrip) {
 TEST_F(StartupTest, FailedTimeReadSkipsOnlyTheClockStep) {
   WriteData("Url.ini", "a,b");
   sim->timeText = [](std::int64_t) { return std::nullopt; };
-  Form1 form(sim->desktop());
+  MainWindow form(sim->desktop());
   form.SweepDirection = 1;
   sim->Boot(form);
-  EXPECT_EQ(form.Text3.Text(), "");
+  EXPECT_EQ(form.ClockBox.Text(), "");
   EXPECT_EQ(form.SweepDirection, 0);
-  EXPECT_TRUE(form.Ora.Enabled());
-  EXPECT_EQ(form.URL1.Text(), "a");
-  EXPECT_EQ(form.URL2.Text(), "b");
+  EXPECT_TRUE(form.ClockTimer.Enabled());
+  EXPECT_EQ(form.TextPrefixBox.Text(), "a");
+  EXPECT_EQ(form.LinkPrefixBox.Text(), "b");
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ class CountingFiles : public platform::TextFiles {
 
 class StatusTipTest : public SchedulerFixture {
  protected:
-  const std::string& Tip() const { return form->Label1.ToolTip(); }
+  const std::string& Tip() const { return form->StatusBarLabel.ToolTip(); }
   // Saved as an editor does: a new file put in the old one's place.
   void Save(const std::string& schedule) {
     WriteData("Scheduled.db.new", schedule);
@@ -46,7 +46,7 @@ const std::string kNever = "can never go out: run postclock --check";
 TEST_F(StatusTipTest, CountedAtStartAndAfterEachSave) {
   BootWith(Lines({"13:00:00 --- Good --- http://l", "9:00:00 --- Wrong form --- http://l"}));
   EXPECT_EQ(Tip(), "") << "nothing is checked before the scheduler starts";
-  form->Command2.Click();
+  form->StartButton.Click();
   EXPECT_EQ(Tip(), "1 line " + kNever);
 
   Save(Lines({"1:00:00 --- a --- l", "13:00:00 --- " + std::string(141, 'x') + " --- l", "13:00:00 --- b --- l"}));
@@ -69,11 +69,11 @@ TEST_F(StatusTipTest, CountedAtStartAndAfterEachSave) {
 
 TEST_F(StatusTipTest, PausedSchedulerDoesNotWatch) {
   BootAndStart(Lines({"13:00:00 --- Good --- http://l"}));
-  form->Command3.Click();
+  form->PauseButton.Click();
   Save(Lines({"9:00:00 --- Wrong form --- http://l"}));
   RunUntil(3000);
   EXPECT_EQ(Tip(), "");
-  form->Command2.Click();
+  form->StartButton.Click();
   EXPECT_EQ(Tip(), "1 line " + kNever);
 }
 
@@ -166,12 +166,12 @@ TEST_F(StatusTipTest, UrlIniWithoutBothParts) {
     sim = std::make_unique<sim::SimDesktop>(files, folder.string(), kStartMs);
     std::filesystem::remove(DataPath("Url.ini"));
     if (c.urlIni) WriteData("Url.ini", *c.urlIni);
-    Form1 f(sim->desktop());
+    MainWindow f(sim->desktop());
     sim->Boot(f);
     if (c.note.ends_with(after) || c.note.empty())
-      EXPECT_EQ(f.Label1.ToolTip(), c.note);
+      EXPECT_EQ(f.StatusBarLabel.ToolTip(), c.note);
     else  // the system's own words for why
-      EXPECT_TRUE(f.Label1.ToolTip().starts_with(c.note) && f.Label1.ToolTip().ends_with(after)) << f.Label1.ToolTip();
+      EXPECT_TRUE(f.StatusBarLabel.ToolTip().starts_with(c.note) && f.StatusBarLabel.ToolTip().ends_with(after)) << f.StatusBarLabel.ToolTip();
   }
 }
 
@@ -181,22 +181,22 @@ TEST_F(StatusTipTest, AddressWithAControlCharacterIsLoggedNotOpened) {
   WriteData("Url.ini", std::string("https://s.example/c?u=\0,&via=pc\n", 32));
   WriteData("Scheduled.db", Lines({"12:00:02 --- One --- http://l", "12:00:05 --- Two, tab\tand LF --- http://l"}));
   Boot();
-  form->Command2.Click();
+  form->StartButton.Click();
   RunUntil(8000);
   EXPECT_TRUE(sim->opened.empty());
   EXPECT_EQ(ErrorLog(), "One\thttp://l\r\nTwo, tab<U+0009>and LF\thttp://l\r\n");
-  EXPECT_TRUE(form->Timer1.Enabled());
+  EXPECT_TRUE(form->ScanTimer.Enabled());
 
   // With the parts right, a post goes out; one whose text holds a control character does not.
-  form->URL1.SetText("https://s.example/c?u=");
-  form->Text1.SetText("there");
-  form->Text2.SetText("http://l/");
-  form->Command1_Click();
+  form->TextPrefixBox.SetText("https://s.example/c?u=");
+  form->PostTextBox.SetText("there");
+  form->PostLinkBox.SetText("http://l/");
+  form->OnDispatch();
   ASSERT_EQ(sim->opened.size(), 1u);
   EXPECT_EQ(sim->opened[0].target, "https://s.example/c?u=http%3A%2F%2Fl%2F&text=there&via=pchttp%3A%2F%2Fl%2F");
-  form->Chiudi.SetEnabled(false);
-  form->Text1.SetText("tab\tthere");
-  form->Command1_Click();
+  form->PageWaitTimer.SetEnabled(false);
+  form->PostTextBox.SetText("tab\tthere");
+  form->OnDispatch();
   EXPECT_EQ(sim->opened.size(), 1u);
   EXPECT_TRUE(ErrorLog().ends_with("tab<U+0009>there\thttp://l/\r\n")) << ErrorLog();
 }

@@ -36,7 +36,7 @@ const std::vector<KeyAction> kEnter{{Kind::Down, "Return"}, {Kind::Up, "Return"}
 const std::vector<KeyAction> kTilde{{Kind::Char, "~"}};
 const std::vector<KeyAction> kCtrlW{{Kind::Down, "Control_L"}, {Kind::Down, "w"}, {Kind::Up, "w"}, {Kind::Up, "Control_L"}};
 
-// One post clicked out through Command1, with the display on Running (Kitt on) and Timer1 off
+// One post clicked out through DispatchButton, with the display on Running (LightTimer on) and ScanTimer off
 // as a match in the scanner leaves it.
 class Submission : public SimFixture {
  protected:
@@ -44,14 +44,14 @@ class Submission : public SimFixture {
     WriteData("Url.ini", "https://service.example/intent?url=,&related=\r\n");
     Boot();
     sim->handlerNames = {"chromium"};
-    form->Kitt.SetEnabled(true);
-    form->Timer1.SetEnabled(false);
+    form->LightTimer.SetEnabled(true);
+    form->ScanTimer.SetEnabled(false);
   }
   void Dispatch(const std::optional<FocusInfo>& focusAtOpen) {
     sim->focus = focusAtOpen;
-    form->Text1.SetText("Hello & welcome");
-    form->Text2.SetText("http://a.example/");
-    sim->Event([&] { form->Command1.Click(); });
+    form->PostTextBox.SetText("Hello & welcome");
+    form->PostLinkBox.SetText("http://a.example/");
+    sim->Event([&] { form->DispatchButton.Click(); });
     dispatchedAt = sim->NowMs();
   }
   // What was sent from `from` on, one string of the notation per entry.
@@ -61,7 +61,7 @@ class Submission : public SimFixture {
       if (s.atMs >= from) out.push_back(s.actions);
     return out;
   }
-  bool Idle() const { return !form->Chiudi.Enabled() && !form->Fine.Enabled(); }
+  bool Idle() const { return !form->PageWaitTimer.Enabled() && !form->TabCloseTimer.Enabled(); }
 
   std::int64_t dispatchedAt = 0;
 };
@@ -78,19 +78,19 @@ TEST_F(Submission, RoadOfOnePost) {
   ASSERT_EQ(sim->sent.size(), 3u);  // "{%TAB}" sends nothing
   for (const auto& s : sim->sent) EXPECT_EQ(s.atMs, dispatchedAt + 5000);
   EXPECT_EQ(SentSince(0), (std::vector{kTab, kEnter, kTilde}));
-  EXPECT_FALSE(form->Chiudi.Enabled());
-  EXPECT_TRUE(form->Fine.Enabled());
+  EXPECT_FALSE(form->PageWaitTimer.Enabled());
+  EXPECT_TRUE(form->TabCloseTimer.Enabled());
   sim->RunFor(300);
   sim->focus = kNewBrowserPosted;  // the page submitted
 
   sim->RunUntil(dispatchedAt + 9999);
   EXPECT_EQ(sim->sent.size(), 3u);
-  EXPECT_FALSE(form->Timer1.Enabled());
+  EXPECT_FALSE(form->ScanTimer.Enabled());
   sim->RunUntil(dispatchedAt + 10000);
   ASSERT_EQ(sim->sent.size(), 4u);
   EXPECT_EQ(sim->sent[3].atMs, dispatchedAt + 10000);
   EXPECT_EQ(sim->sent[3].actions, kCtrlW);
-  EXPECT_TRUE(form->Timer1.Enabled());
+  EXPECT_TRUE(form->ScanTimer.Enabled());
   EXPECT_TRUE(Idle());
   EXPECT_FALSE(std::filesystem::exists(folder / "Data" / "Errors.db"));
   EXPECT_EQ(ReadData("History.db"), "2026-06-19 12:00:10\tsent\tHello & welcome\thttp://a.example/\r\n");
@@ -104,24 +104,24 @@ TEST_F(Submission, PauseDuringTheSequenceHolds) {
   Dispatch(kTerminal);
   sim->focus = kNewBrowser;
   sim->RunFor(3000);
-  form->Kitt.SetEnabled(false);  // the display now shows Paused
+  form->LightTimer.SetEnabled(false);  // the display now shows Paused
   sim->RunUntil(dispatchedAt + 5500);
   sim->focus = kNewBrowserPosted;
   sim->RunUntil(dispatchedAt + 10000);
   EXPECT_EQ(sim->sent.size(), 4u);  // the post already under way is finished
   EXPECT_TRUE(Idle());
-  EXPECT_FALSE(form->Timer1.Enabled());
+  EXPECT_FALSE(form->ScanTimer.Enabled());
 }
 
 TEST_F(Submission, ClickWhilePausedDoesNotStartTheScanner) {
-  form->Kitt.SetEnabled(false);
+  form->LightTimer.SetEnabled(false);
   Dispatch(kTerminal);
   sim->focus = kNewBrowser;
   sim->RunFor(5500);
   sim->focus = kNewBrowserPosted;
   sim->RunFor(5000);
   EXPECT_EQ(sim->sent.size(), 4u);
-  EXPECT_FALSE(form->Timer1.Enabled());
+  EXPECT_FALSE(form->ScanTimer.Enabled());
 }
 
 // A focus history: what has the focus when the address is opened, and what takes it after.
@@ -157,7 +157,7 @@ TEST_P(SubmissionFocus, KeysOnlyIntoTheBrowserWindowThatCameForward) {
   Dispatch(c.atOpen);
   for (const FocusStep& step : c.steps) {
     sim->RunUntil(dispatchedAt + step.atMs);
-    if (step.altS) sim->Event([&] { form->Command4.Click(); });
+    if (step.altS) sim->Event([&] { form->ScheduleButton.Click(); });
     sim->focus = step.focus;
     if (sim->focus && sim->focus->pid == kEditor.pid) {
       ASSERT_FALSE(sim->started.empty()) << c.what;
@@ -243,7 +243,7 @@ TEST_F(Submission, CtrlWOnlyToTheWindowThatTookThePost) {
   sim->RunUntil(dispatchedAt + 10000);
   EXPECT_EQ(sim->sent.size(), 3u);
   EXPECT_TRUE(Idle());
-  EXPECT_TRUE(form->Timer1.Enabled());
+  EXPECT_TRUE(form->ScanTimer.Enabled());
   EXPECT_FALSE(std::filesystem::exists(folder / "Data" / "Errors.db"));
 
   // The next post is guarded afresh.
@@ -260,8 +260,8 @@ TEST_F(Submission, RefusedPostIsLoggedAfterEarlierLines) {
   WriteData("Errors.db", "older\tline\r\n");
   Dispatch(kReading);
   // The scanner may have cleared the boxes meanwhile: the log takes the post that was opened.
-  form->Text1.SetText("");
-  form->Text2.SetText("");
+  form->PostTextBox.SetText("");
+  form->PostLinkBox.SetText("");
   sim->RunUntil(dispatchedAt + 30000);
   EXPECT_TRUE(sim->sent.empty());
   EXPECT_EQ(ReadData("Errors.db"), "older\tline\r\nHello & welcome\thttp://a.example/\r\n");
@@ -325,7 +325,7 @@ TEST_F(Submission, APageThatDoesNotChangeAfterTheKeysIsNotConfirmedAndStaysOpen)
   sim->RunUntil(dispatchedAt + 12000);
   EXPECT_EQ(sim->sent.size(), 3u);  // no Ctrl+W: the user may look at the page
   EXPECT_TRUE(Idle());
-  EXPECT_TRUE(form->Timer1.Enabled());
+  EXPECT_TRUE(form->ScanTimer.Enabled());
   EXPECT_EQ(ReadData("Errors.db"), "Hello & welcome\thttp://a.example/\r\n");
   EXPECT_EQ(ReadData("History.db"), "2026-06-19 12:00:10\tnot confirmed\tHello & welcome\thttp://a.example/\r\n");
 }
@@ -477,7 +477,7 @@ TEST_F(Submission, KeysTheDesktopRefusesStopTheRest) {
 }
 
 TEST_F(Submission, APostNotSentWhileInTheTrayIsNoticedAtTheIcon) {
-  sim->Event([&] { form->Command6.Click(); });  // to the tray
+  sim->Event([&] { form->TrayButton.Click(); });  // to the tray
   ASSERT_FALSE(sim->IsVisible());
   Dispatch(kTerminal);
   sim->RunUntil(dispatchedAt + 30000);
@@ -490,8 +490,8 @@ TEST_F(Submission, APostNotSentWhileInTheTrayIsNoticedAtTheIcon) {
   Dispatch(kTerminal);
   sim->RunUntil(dispatchedAt + 30000);
   EXPECT_EQ(sim->notices.size(), 1u);
-  EXPECT_NE(form->Label1.ToolTip().find("Last post: 2026-06-19 12:01:00 not sent"), std::string::npos)
-      << form->Label1.ToolTip();
+  EXPECT_NE(form->StatusBarLabel.ToolTip().find("Last post: 2026-06-19 12:01:00 not sent"), std::string::npos)
+      << form->StatusBarLabel.ToolTip();
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "BuildConstants.h"
 #include "SimFixture.h"
-#include "tray/Module2.h"
+#include "tray/TrayIcon.h"
 
 namespace postclock::testing {
 namespace {
@@ -40,7 +40,7 @@ class Tray : public SimFixture {
  protected:
   void SetUp() override { Boot(); }
   void IconMessage(std::uint32_t message) {
-    form->Form_MouseMove(0, 0, static_cast<float>(message) * sim->twipsPerPixel, 0);
+    form->OnTrayMouseMove(0, 0, static_cast<float>(message) * sim->twipsPerPixel, 0);
   }
   void ExpectShown() {
     EXPECT_EQ(sim->State(), WindowState::Normal);
@@ -54,7 +54,7 @@ class Tray : public SimFixture {
 };
 
 TEST_F(Tray, TraybarAddsTheIconWithItsRecordThenHides) {
-  form->Command6.Click();
+  form->TrayButton.Click();
   ASSERT_EQ(sim->addCalls.size(), 1u);
   const platform::NotifyIconData& d = form->TrayData;
   EXPECT_EQ(d.cbSize, 88u);
@@ -77,13 +77,13 @@ TEST_F(Tray, OnlyButtonReleasesRestoreAMinimisedWindow) {
   // Pointer movement, presses, double clicks, the middle button and anything else are ignored.
   const std::uint32_t ignored[] = {512, 513, 515, 516, 518, 519, 520, 0, 1};
   for (std::uint32_t m : ignored) {
-    form->Command6.Click();
+    form->TrayButton.Click();
     IconMessage(m);
     ExpectInTray();
     EXPECT_TRUE(sim->deleteCalls.empty()) << m;
   }
   for (std::uint32_t m : {514u, 517u}) {
-    form->Command6.Click();
+    form->TrayButton.Click();
     ExpectInTray();
     IconMessage(m);
     ExpectShown();
@@ -96,7 +96,7 @@ TEST_F(Tray, PointerOverTheShownWindowRestoresNothing) {
   // At one twip a pixel the pointer can really stand at column 514 or 517.
   for (float twipsPerPixel : {15.0f, 1.0f}) {
     sim->twipsPerPixel = twipsPerPixel;
-    form->Command6.Click();
+    form->TrayButton.Click();
     IconMessage(514);  // restored; the icon is gone
     sim->icons.insert({sim->kWindowHandle, 1});  // pretend it is still there
     const std::size_t deletes = sim->deleteCalls.size();
@@ -109,7 +109,7 @@ TEST_F(Tray, PointerOverTheShownWindowRestoresNothing) {
 }
 
 TEST_F(Tray, DoubleClickRestoresOnItsFirstRelease) {
-  form->Command6.Click();
+  form->TrayButton.Click();
   for (std::uint32_t m : {513u, 514u, 515u, 514u}) IconMessage(m);
   ExpectShown();
   EXPECT_EQ(sim->deleteCalls.size(), 1u);
@@ -124,10 +124,10 @@ TEST_F(Tray, RemoveBeforeAnyAddPassesTheEmptyRecordAndChangesNothing) {
 }
 
 TEST_F(Tray, SecondTraybarWhileTheIconIsThereStillHides) {
-  form->Command6.Click();
+  form->TrayButton.Click();
   sim->SetState(WindowState::Normal);  // brought back by other means; the icon stays
   sim->Show();
-  form->Command6.Click();
+  form->TrayButton.Click();
   EXPECT_EQ(sim->addCalls.size(), 2u);  // the second add is refused
   ExpectInTray();
   IconMessage(517);
@@ -137,7 +137,7 @@ TEST_F(Tray, SecondTraybarWhileTheIconIsThereStillHides) {
 
 TEST_F(Tray, WithoutANotificationAreaTheWindowOnlyMinimises) {
   sim->hasNotifyArea = false;
-  form->Command6.Click();
+  form->TrayButton.Click();
   EXPECT_EQ(sim->addCalls.size(), 1u);
   EXPECT_EQ(sim->State(), WindowState::Minimized);
   EXPECT_TRUE(sim->IsVisible());  // still on the taskbar
@@ -147,7 +147,7 @@ TEST_F(Tray, WithoutANotificationAreaTheWindowOnlyMinimises) {
 
 TEST_F(Tray, TraybarOnAnAlreadyMinimisedWindowAddsTheIconButLeavesTheWindow) {
   sim->SetState(WindowState::Minimized);
-  form->Command6.Click();
+  form->TrayButton.Click();
   EXPECT_TRUE(sim->IsVisible());
   EXPECT_TRUE(sim->Has(sim->kWindowHandle, 1));
   IconMessage(514);

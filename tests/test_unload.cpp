@@ -26,13 +26,13 @@ class Unload : public SimFixture {
     Boot();
     sim->handlerNames = {"chromium"};
   }
-  // Dispatches a post through Command1 with the terminal focused; the browser comes forward
+  // Dispatches a post through DispatchButton with the terminal focused; the browser comes forward
   // a second later.
   void Dispatch(const std::string& text) {
     sim->focus = kTerminal;
-    form->Text1.SetText(text);
-    form->Text2.SetText("http://a.example/");
-    sim->Event([&] { form->Command1.Click(); });
+    form->PostTextBox.SetText(text);
+    form->PostLinkBox.SetText("http://a.example/");
+    sim->Event([&] { form->DispatchButton.Click(); });
     sim->RunFor(1000);
     sim->focus = kBrowser;
   }
@@ -48,7 +48,7 @@ TEST_F(Unload, PostOpenedButNotSubmittedIsLoggedOnce) {
   };
   const Case cases[] = {
       {"idle", [] {}, ""},
-      {"running, nothing due", [this] { form->Command2.Click(); }, ""},
+      {"running, nothing due", [this] { form->StartButton.Click(); }, ""},
       {"during the wait for the keys", [this] { Dispatch("Hello"); }, line},
       {"at the last moment of the wait",
        [this] {
@@ -83,8 +83,8 @@ TEST_F(Unload, PostOpenedButNotSubmittedIsLoggedOnce) {
     const std::size_t sent = sim->sent.size();
     const std::size_t opened = sim->opened.size();
 
-    sim->Event([&] { form->Form_Unload(); });
-    sim->Event([&] { form->Form_Unload(); });  // a signal during the close
+    sim->Event([&] { form->OnClose(); });
+    sim->Event([&] { form->OnClose(); });  // a signal during the close
     EXPECT_EQ(Log(), c.log);
     // Nothing ticks after the window has gone: no key, no other post.
     for (Timer* t : form->AllTimers()) EXPECT_FALSE(t->Enabled()) << t->Name();
@@ -96,14 +96,14 @@ TEST_F(Unload, PostOpenedButNotSubmittedIsLoggedOnce) {
 }
 
 TEST_F(Unload, IconIsRemovedAndTheFileClosed) {
-  form->Command6.Click();
+  form->TrayButton.Click();
   ASSERT_TRUE(sim->Has(sim->kWindowHandle, 1));
   files.OpenInput(DataPath("Url.ini"));  // a file left open would stay locked on some systems
-  form->Form_Unload();
+  form->OnClose();
   EXPECT_TRUE(sim->icons.empty());
   EXPECT_EQ(files.AtEnd(), std::nullopt);
   const std::size_t deletes = sim->deleteCalls.size();
-  form->Form_Unload();
+  form->OnClose();
   EXPECT_EQ(sim->deleteCalls.size(), deletes);  // no icon, nothing to ask
 }
 
@@ -113,12 +113,12 @@ TEST_F(Unload, LinesTheLogRefusesAreWrittenOrSaidAtTheEnd) {
   std::filesystem::create_directory(folder / "Data" / "Errors.db");
   Dispatch(std::string(141, 'x'));  // logged at dispatch, and refused
   Dispatch("Hello");
-  form->Command6.Click();
+  form->TrayButton.Click();
   sim->warnings.clear();
-  form->Form_Unload();
-  form->Form_Unload();
+  form->OnClose();
+  form->OnClose();
   EXPECT_TRUE(sim->icons.empty());
-  EXPECT_FALSE(form->Chiudi.Enabled());
+  EXPECT_FALSE(form->PageWaitTimer.Enabled());
   // Why was said when the first line was refused; now each line.
   ASSERT_EQ(sim->warnings.size(), 2u);
   EXPECT_NE(sim->warnings[0].find(std::string(141, 'x') + "\thttp://a.example/"), std::string::npos) << sim->warnings[0];
@@ -131,7 +131,7 @@ TEST_F(Unload, LinesTheLogRefusesAreWrittenOrSaidAtTheEnd) {
   Dispatch(std::string(141, 'y'));
   std::filesystem::remove(folder / "Data" / "Errors.db");
   Dispatch("Hello");
-  form->Form_Unload();
+  form->OnClose();
   EXPECT_EQ(Log(), std::string(141, 'y') + "\thttp://a.example/\r\nHello\thttp://a.example/\r\n");
 }
 

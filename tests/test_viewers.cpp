@@ -45,14 +45,14 @@ class Viewers : public SimFixture {
 TEST_F(Viewers, EditorGetsTheWholePathOfTheScheduleOrTheLog) {
   struct Case {
     const char* folder;
-    Button Form1::*button;
+    Button MainWindow::*button;
     const char* file;
   };
   const Case cases[] = {
-      {"plain", &Form1::Command4, "/Data/Scheduled.db"},
-      {"plain", &Form1::Command5, "/Data/Errors.db"},
-      {"My Programs/Post clock", &Form1::Command4, "/Data/Scheduled.db"},
-      {"My Programs/Post clock", &Form1::Command5, "/Data/Errors.db"},
+      {"plain", &MainWindow::ScheduleButton, "/Data/Scheduled.db"},
+      {"plain", &MainWindow::ErrorsButton, "/Data/Errors.db"},
+      {"My Programs/Post clock", &MainWindow::ScheduleButton, "/Data/Scheduled.db"},
+      {"My Programs/Post clock", &MainWindow::ErrorsButton, "/Data/Errors.db"},
   };
   for (const Case& c : cases) {
     UseApplicationFolder(c.folder);
@@ -69,16 +69,16 @@ TEST_F(Viewers, EditorGetsTheWholePathOfTheScheduleOrTheLog) {
 TEST_F(Viewers, ScheduledPausesFirstAndErrorsLeavesTheSchedulerRunning) {
   InstallEditor();
   Boot();
-  form->Command2.Click();
-  ASSERT_TRUE(form->Timer1.Enabled());
-  form->Command5.Click();
-  EXPECT_TRUE(form->Timer1.Enabled());
-  EXPECT_TRUE(form->Kitt.Enabled());
-  form->Command4.Click();
-  EXPECT_FALSE(form->Timer1.Enabled());
-  EXPECT_FALSE(form->Kitt.Enabled());
-  EXPECT_FALSE(form->Label2.Visible());
-  EXPECT_EQ(form->Label1.BackColour(), kDarkRed);
+  form->StartButton.Click();
+  ASSERT_TRUE(form->ScanTimer.Enabled());
+  form->ErrorsButton.Click();
+  EXPECT_TRUE(form->ScanTimer.Enabled());
+  EXPECT_TRUE(form->LightTimer.Enabled());
+  form->ScheduleButton.Click();
+  EXPECT_FALSE(form->ScanTimer.Enabled());
+  EXPECT_FALSE(form->LightTimer.Enabled());
+  EXPECT_FALSE(form->LightLabel.Visible());
+  EXPECT_EQ(form->StatusBarLabel.BackColour(), kDarkRed);
   EXPECT_EQ(sim->started.size(), 2u);
 }
 
@@ -103,13 +103,13 @@ TEST_F(Viewers, MissingEditorFallsBackToTheDesktopTextEditor) {
     if (c.editorFile) InstallEditor(fs::perms::owner_read | fs::perms::owner_write);
     sim->hasTextEditor = c.textEditor;
     Boot();
-    form->Command2.Click();
-    form->Command4.Click();
-    form->Command5.Click();
+    form->StartButton.Click();
+    form->ScheduleButton.Click();
+    form->ErrorsButton.Click();
     EXPECT_TRUE(sim->started.empty()) << c.what;
-    EXPECT_FALSE(form->Timer1.Enabled()) << c.what;
-    EXPECT_FALSE(form->Kitt.Enabled()) << c.what;
-    EXPECT_EQ(form->Label1.BackColour(), kDarkRed) << c.what;
+    EXPECT_FALSE(form->ScanTimer.Enabled()) << c.what;
+    EXPECT_FALSE(form->LightTimer.Enabled()) << c.what;
+    EXPECT_EQ(form->StatusBarLabel.BackColour(), kDarkRed) << c.what;
     if (c.textEditor) {
       ASSERT_EQ(sim->edited.size(), 2u) << c.what;
       EXPECT_EQ(sim->edited[0].target, AppPath("/Data/Scheduled.db"));
@@ -121,14 +121,14 @@ TEST_F(Viewers, MissingEditorFallsBackToTheDesktopTextEditor) {
 TEST_F(Viewers, HelpAndConnectOpenTheirPagesForTheWindow) {
   UseApplicationFolder("with space");
   Boot();
-  form->Command7.Click();
-  form->Command8.Click();
+  form->HelpButton.Click();
+  form->ConnectButton.Click();
   ASSERT_EQ(sim->opened.size(), 2u);
   EXPECT_EQ(sim->opened[0].target, AppPath("/Data/help.htm"));
   EXPECT_EQ(sim->opened[1].target, std::string(build::kHomePage));
   for (const auto& o : sim->opened) EXPECT_EQ(o.owner, sim->kWindowHandle);
   EXPECT_TRUE(sim->started.empty());
-  EXPECT_FALSE(form->Timer1.Enabled());
+  EXPECT_FALSE(form->ScanTimer.Enabled());
 }
 
 }  // namespace

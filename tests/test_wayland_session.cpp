@@ -14,7 +14,7 @@ class SessionNotes : public SimFixture, public ::testing::WithParamInterface<boo
  protected:
   SessionNotes() {
     WriteData("Url.ini", "https://service.example/intent?url=,&related=\r\n");
-    form = std::make_unique<Form1>(sim->desktop());
+    form = std::make_unique<MainWindow>(sim->desktop());
     form->Notes.waylandSession = GetParam();
     sim->Boot(*form);
   }
@@ -29,13 +29,13 @@ TEST_P(SessionNotes, AWaylandSessionIsSaidOnceShownInTheTipAndGivenAsTheReason) 
   const std::string note = "only browsers running under Xwayland can take the keys";
   EXPECT_EQ(Said(note), wayland ? 1 : 0);
   EXPECT_EQ(Said("README"), wayland ? 1 : 0) << "where it is explained";
-  EXPECT_EQ(form->Label1.ToolTip().find(note) != std::string::npos, wayland) << form->Label1.ToolTip();
+  EXPECT_EQ(form->StatusBarLabel.ToolTip().find(note) != std::string::npos, wayland) << form->StatusBarLabel.ToolTip();
 
   sim->handlerNames = {"chromium"};
-  form->Kitt.SetEnabled(true);
-  form->Text1.SetText("Hello");
-  form->Text2.SetText("http://a.example/");
-  sim->Event([&] { form->Command1.Click(); });
+  form->LightTimer.SetEnabled(true);
+  form->PostTextBox.SetText("Hello");
+  form->PostLinkBox.SetText("http://a.example/");
+  sim->Event([&] { form->DispatchButton.Click(); });
   sim->RunFor(40000);
   EXPECT_TRUE(sim->sent.empty());
   const std::string history = ReadData("History.db");

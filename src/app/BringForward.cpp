@@ -1,10 +1,10 @@
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 
 namespace postclock {
 
 // A second start is the user asking for the scheduler that already runs: the window comes back
 // exactly as a click on the tray icon brings it back, icon removed, and then in front.
-void Form1::BringForward() {
+void MainWindow::BringForward() {
   RestoreFromTray();
   desktop.window.Activate();
 }

@@ -1,5 +1,5 @@
 #include "app/ClockText.h"
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "app/Trim.h"
 
 namespace postclock {
@@ -13,10 +13,10 @@ std::string DotsToColons(std::string_view text) {
 
 std::string TickClockText(std::string_view timeText) { return DotsToColons(TrimSpaces(timeText)); }
 
-void Form1::Ora_Timer() {
+void MainWindow::OnClockTick() {
   // A failed read keeps the previous text, which then goes through the same rule again.
   const auto text = desktop.clock.TimeText(desktop.clock.NowMs() / 1000);
-  Text3.SetText(TickClockText(text ? *text : Text3.Text()));
+  ClockBox.SetText(TickClockText(text ? *text : ClockBox.Text()));
 }
 
 }  // namespace postclock

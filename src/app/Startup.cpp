@@ -1,17 +1,17 @@
 #include "app/ClockText.h"
 #include "app/DataPaths.h"
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "app/Trim.h"
 #include "check/AddressPartsCheck.h"
 
 namespace postclock {
 
-void Form1::Form_Load() {
+void MainWindow::OnLoad() {
   // The first clock text is not trimmed; the tick trims.
-  if (auto text = desktop.clock.TimeText(desktop.clock.NowMs() / 1000)) Text3.SetText(*text);
-  Text3.SetText(DotsToColons(Text3.Text()));
+  if (auto text = desktop.clock.TimeText(desktop.clock.NowMs() / 1000)) ClockBox.SetText(*text);
+  ClockBox.SetText(DotsToColons(ClockBox.Text()));
   SweepDirection = 0;
-  Ora.SetEnabled(true);
+  ClockTimer.SetEnabled(true);
   LoadUrls();
   // Said once: every post to a browser the program cannot see would fail the same way.
   if (Notes.waylandSession) desktop.diagnostics.Warn(WaylandNote());
@@ -20,7 +20,7 @@ void Form1::Form_Load() {
 
 // Without both parts no post can be opened: said once here, on the diagnostics and for as
 // long as the run lasts in the tooltip, for Url.ini is read only now.
-void Form1::LoadUrls() {
+void MainWindow::LoadUrls() {
   auto& files = desktop.files;
   const std::string path = DataPath(desktop.window, kUrlIni);
   std::string first, second;
@@ -33,8 +33,8 @@ void Form1::LoadUrls() {
     const std::string why = files.LastError();
     problems.push_back("cannot be read" + (why.empty() ? std::string() : " (" + why + ")"));
   }
-  URL1.SetText(read >= 1 ? std::string(TrimSpaces(first)) : std::string());
-  URL2.SetText(read >= 2 ? std::string(TrimSpaces(second)) : std::string());
+  TextPrefixBox.SetText(read >= 1 ? std::string(TrimSpaces(first)) : std::string());
+  LinkPrefixBox.SetText(read >= 2 ? std::string(TrimSpaces(second)) : std::string());
   files.CloseAll();
   Notes.urlIniProblem = problems.empty() ? std::string() : problems.front();
   for (const std::string& problem : problems)

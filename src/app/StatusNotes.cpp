@@ -1,8 +1,8 @@
 #include "app/StatusNotes.h"
 
 #include "BuildConstants.h"
-#include "app/Form1.h"
-#include "tray/Module2.h"
+#include "app/MainWindow.h"
+#include "tray/TrayIcon.h"
 
 namespace postclock {
 
@@ -58,8 +58,8 @@ std::string TrayTroubleText(const StatusNotes& notes) {
   return {};
 }
 
-void Form1::RefreshStatusTip() {
-  Label1.SetToolTip(StatusTipText(Notes));
+void MainWindow::RefreshStatusTip() {
+  StatusBarLabel.SetToolTip(StatusTipText(Notes));
   // The icon stands for the window while it is hidden: its tip says what the bar's would.
   if (!desktop.notifyArea.Has(TrayData.hWnd, TrayData.uID)) return;
   const std::string trouble = TrayTroubleText(Notes);

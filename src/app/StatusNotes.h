@@ -9,7 +9,7 @@ namespace postclock {
 
 // What the status bar's tooltip tells the user: the reasons a post may not go out as written.
 // Each part of the program keeps its own field up to date and then calls
-// Form1::RefreshStatusTip; nothing here interrupts the user.
+// MainWindow::RefreshStatusTip; nothing here interrupts the user.
 struct StatusNotes {
   // Lines of the schedule that can never go out (see postclock --check).
   std::size_t neverLines = 0;

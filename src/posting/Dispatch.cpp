@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "posting/History.h"
 #include "posting/OpenFailure.h"
 #include "posting/PostAddress.h"
@@ -26,24 +26,24 @@ std::optional<double> CaptionNumber(const std::string& caption) {
 
 }  // namespace
 
-void Form1::Text1_Change() { La.SetCaption(std::to_string(posting::PostLength(Text1.Text()))); }
+void MainWindow::OnPostTextChange() { LengthLabel.SetCaption(std::to_string(posting::PostLength(PostTextBox.Text()))); }
 
-void Form1::Command1_Click() {
-  // Over the limit, or not counted yet (La is empty until Text1 first changes): the post goes
+void MainWindow::OnDispatch() {
+  // Over the limit, or not counted yet (LengthLabel is empty until PostTextBox first changes): the post goes
   // to the log and nothing else happens.
-  const auto count = CaptionNumber(La.Caption());
+  const auto count = CaptionNumber(LengthLabel.Caption());
   if (!count || !(*count <= static_cast<double>(posting::kMaxPostLength))) {
-    posting::LogUnsent(*this, posting::Outcome::TooLong, {}, Text1.Text(), Text2.Text());
+    posting::LogUnsent(*this, posting::Outcome::TooLong, {}, PostTextBox.Text(), PostLinkBox.Text());
     return;
   }
 
-  if (const auto why = posting::WhyNotOpened(URL1.Text(), Text2.Text(), Text1.Text(), URL2.Text())) {
-    posting::LogUnsent(*this, posting::Outcome::NotSent, *why, Text1.Text(), Text2.Text());
+  if (const auto why = posting::WhyNotOpened(TextPrefixBox.Text(), PostLinkBox.Text(), PostTextBox.Text(), LinkPrefixBox.Text())) {
+    posting::LogUnsent(*this, posting::Outcome::NotSent, *why, PostTextBox.Text(), PostLinkBox.Text());
     return;
   }
-  const std::string address = posting::ComposePostAddress(URL1.Text(), Text2.Text(), Text1.Text(), URL2.Text());
-  Posting.text = Text1.Text();
-  Posting.link = Text2.Text();
+  const std::string address = posting::ComposePostAddress(TextPrefixBox.Text(), PostLinkBox.Text(), PostTextBox.Text(), LinkPrefixBox.Text());
+  Posting.text = PostTextBox.Text();
+  Posting.link = PostLinkBox.Text();
   // Before the browser is asked, so that its window can be told from those already there.
   Posting.browserNames = desktop.shell.HandlerWindowNames(address);
   posting::BeginSubmission(*this);
@@ -53,7 +53,7 @@ void Form1::Command1_Click() {
     posting::OpenFailed(*this, desktop.shell.LastError());
     return;
   }
-  Chiudi.SetEnabled(true);
+  PageWaitTimer.SetEnabled(true);
 }
 
 }  // namespace postclock

@@ -3,14 +3,14 @@
 #include <string>
 
 #include "app/DataPaths.h"
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "posting/VisibleText.h"
 
 namespace postclock::posting {
 
 namespace {
 
-void Tell(Form1& form, const LogFile& log, const std::string& path, const std::string& reason) {
+void Tell(MainWindow& form, const LogFile& log, const std::string& path, const std::string& reason) {
   auto& waiting = log.waiting;
   const std::size_t n = waiting.lines.size();
   log.waitingNote = n;
@@ -30,7 +30,7 @@ void Tell(Form1& form, const LogFile& log, const std::string& path, const std::s
 
 }  // namespace
 
-bool FlushLog(Form1& form, const LogFile& log) {
+bool FlushLog(MainWindow& form, const LogFile& log) {
   auto& waiting = log.waiting.lines;
   if (waiting.empty()) return true;
   auto& files = form.desktop.files;
@@ -47,21 +47,21 @@ bool FlushLog(Form1& form, const LogFile& log) {
   return waiting.empty();
 }
 
-void FinishLog(Form1& form, const LogFile& log) {
+void FinishLog(MainWindow& form, const LogFile& log) {
   if (FlushLog(form, log)) return;
   const std::string path = DataPath(form.desktop.window, log.relativePath);
   for (const std::string& line : log.waiting.lines) form.desktop.diagnostics.Warn("not written to " + path + ": " + line);
   log.waiting.lines.clear();
 }
 
-bool AppendLogLine(Form1& form, const LogFile& log, std::string line) {
+bool AppendLogLine(MainWindow& form, const LogFile& log, std::string line) {
   log.waiting.lines.push_back(std::move(line));
   return FlushLog(form, log);
 }
 
-LogFile ErrorLogOf(Form1& form) { return LogFile{kErrorLog, form.ErrorLogWaiting, form.Notes.waitingLogLines}; }
+LogFile ErrorLogOf(MainWindow& form) { return LogFile{kErrorLog, form.ErrorLogWaiting, form.Notes.waitingLogLines}; }
 
-bool AppendToErrorLog(Form1& form, std::string_view text, std::string_view link) {
+bool AppendToErrorLog(MainWindow& form, std::string_view text, std::string_view link) {
   std::string line;
   line.reserve(text.size() + 1 + link.size());
   AppendVisible(line, text);
@@ -70,8 +70,8 @@ bool AppendToErrorLog(Form1& form, std::string_view text, std::string_view link)
   return AppendLogLine(form, ErrorLogOf(form), std::move(line));
 }
 
-bool FlushErrorLog(Form1& form) { return FlushLog(form, ErrorLogOf(form)); }
+bool FlushErrorLog(MainWindow& form) { return FlushLog(form, ErrorLogOf(form)); }
 
-void FinishErrorLog(Form1& form) { FinishLog(form, ErrorLogOf(form)); }
+void FinishErrorLog(MainWindow& form) { FinishLog(form, ErrorLogOf(form)); }
 
 }  // namespace postclock::posting

@@ -7,7 +7,7 @@
 
 namespace postclock {
 
-class Form1;
+class MainWindow;
 
 namespace posting {
 
@@ -33,19 +33,19 @@ struct LogFile {
 // free; closes it again. When the log cannot be written (a folder in its place, no right to
 // write, a full disk) the line waits in memory behind any earlier ones, and every later append
 // or flush tries again, oldest first. True when the line is in the file.
-bool AppendLogLine(Form1& form, const LogFile& log, std::string line);
+bool AppendLogLine(MainWindow& form, const LogFile& log, std::string line);
 // Writes the lines that wait, in order, as far as the log takes them. True when none waits.
-bool FlushLog(Form1& form, const LogFile& log);
+bool FlushLog(MainWindow& form, const LogFile& log);
 // At the end of the program: one last try, then every line still waiting goes out in full on
 // the diagnostics, so that none ends without a trace.
-void FinishLog(Form1& form, const LogFile& log);
+void FinishLog(MainWindow& form, const LogFile& log);
 
 // Data/Errors.db: "text<TAB>link" a line, for each post that did not go out; control characters
 // in either are written in their visible form (posting/VisibleText.h).
-LogFile ErrorLogOf(Form1& form);
-bool AppendToErrorLog(Form1& form, std::string_view text, std::string_view link);
-bool FlushErrorLog(Form1& form);
-void FinishErrorLog(Form1& form);
+LogFile ErrorLogOf(MainWindow& form);
+bool AppendToErrorLog(MainWindow& form, std::string_view text, std::string_view link);
+bool FlushErrorLog(MainWindow& form);
+void FinishErrorLog(MainWindow& form);
 
 }  // namespace posting
 }  // namespace postclock

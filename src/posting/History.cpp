@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/DataPaths.h"
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "posting/VisibleText.h"
 #include "tray/TrayNotice.h"
 
@@ -39,23 +39,23 @@ std::string HistoryLine(std::string_view stamp, std::string_view outcome, std::s
   return line;
 }
 
-LogFile HistoryLogOf(Form1& form) { return LogFile{kHistoryLog, form.HistoryWaiting, form.Notes.waitingHistoryLines}; }
+LogFile HistoryLogOf(MainWindow& form) { return LogFile{kHistoryLog, form.HistoryWaiting, form.Notes.waitingHistoryLines}; }
 
-std::string StampOf(Form1& form, std::int64_t epochSecond) {
+std::string StampOf(MainWindow& form, std::int64_t epochSecond) {
   return form.desktop.clock.LocalStamp(epochSecond).value_or("0000-00-00 00:00:00");
 }
 
 namespace {
 
-std::string StampNow(Form1& form) { return StampOf(form, form.desktop.clock.NowMs() / 1000); }
+std::string StampNow(MainWindow& form) { return StampOf(form, form.desktop.clock.NowMs() / 1000); }
 
 }  // namespace
 
-void RecordHistory(Form1& form, std::string_view outcome, std::string_view text, std::string_view link) {
+void RecordHistory(MainWindow& form, std::string_view outcome, std::string_view text, std::string_view link) {
   AppendLogLine(form, HistoryLogOf(form), HistoryLine(StampNow(form), outcome, text, link));
 }
 
-void RecordOutcome(Form1& form, Outcome outcome, std::string_view reason, std::string_view text,
+void RecordOutcome(MainWindow& form, Outcome outcome, std::string_view reason, std::string_view text,
                    std::string_view link) {
   const std::string outcomeText = OutcomeText(outcome, reason);
   // Before the line goes out, so that the tooltip's refresh after the append shows it.
@@ -68,7 +68,7 @@ void RecordOutcome(Form1& form, Outcome outcome, std::string_view reason, std::s
 
 namespace postclock::posting {
 
-void LogUnsent(Form1& form, Outcome outcome, std::string_view reason, std::string_view text, std::string_view link) {
+void LogUnsent(MainWindow& form, Outcome outcome, std::string_view reason, std::string_view text, std::string_view link) {
   AppendToErrorLog(form, text, link);
   RecordOutcome(form, outcome, reason, text, link);
 }

@@ -8,7 +8,7 @@
 
 namespace postclock {
 
-class Form1;
+class MainWindow;
 
 namespace posting {
 
@@ -32,20 +32,20 @@ std::string HistoryLine(std::string_view stamp, std::string_view outcome, std::s
                         std::string_view link);
 
 // The local date and time of a real second as History.db writes it.
-std::string StampOf(Form1& form, std::int64_t epochSecond);
+std::string StampOf(MainWindow& form, std::int64_t epochSecond);
 
 // Data/History.db, kept and retried like Errors.db.
-LogFile HistoryLogOf(Form1& form);
+LogFile HistoryLogOf(MainWindow& form);
 
 // Appends the outcome of a post, stamped with the local time of now, to History.db, and names
 // it in the status bar's tooltip as the last outcome.
-void RecordOutcome(Form1& form, Outcome outcome, std::string_view reason, std::string_view text,
+void RecordOutcome(MainWindow& form, Outcome outcome, std::string_view reason, std::string_view text,
                    std::string_view link);
 // A post that did not go out: its line in Errors.db, as ever, and its outcome in History.db.
-void LogUnsent(Form1& form, Outcome outcome, std::string_view reason, std::string_view text, std::string_view link);
+void LogUnsent(MainWindow& form, Outcome outcome, std::string_view reason, std::string_view text, std::string_view link);
 // The same for a line whose outcome is not one of a post's ("not read: ..."); the tooltip's last
 // post stays as it was.
-void RecordHistory(Form1& form, std::string_view outcome, std::string_view text, std::string_view link);
+void RecordHistory(MainWindow& form, std::string_view outcome, std::string_view text, std::string_view link);
 
 }  // namespace posting
 }  // namespace postclock

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "posting/History.h"
 #include "posting/VisibleText.h"
 
@@ -10,7 +10,7 @@ namespace postclock {
 
 namespace posting {
 
-void OpenFailed(Form1& form, std::string_view reason) {
+void OpenFailed(MainWindow& form, std::string_view reason) {
   const std::string why = "the address could not be opened: " + std::string(reason.empty() ? "unknown error" : reason);
   form.desktop.diagnostics.Warn("the post \"" + Visible(form.Posting.text) + "\" was not sent: " + why +
                                 "; it is logged in Errors.db");
@@ -25,16 +25,16 @@ void OpenFailed(Form1& form, std::string_view reason) {
 // An opener that ends in failure while the keys wait for the post's window: that window will not
 // come, so the sequence ends here. Reports of other opens (the help page, an earlier post whose
 // keys already went) are only said.
-void Form1::OpenerEnded() {
+void MainWindow::OpenerEnded() {
   for (const auto& failure : desktop.shell.TakeOpenFailures()) {
-    if (failure.request == 0 || failure.request != Posting.openRequest || !Chiudi.Enabled()) {
+    if (failure.request == 0 || failure.request != Posting.openRequest || !PageWaitTimer.Enabled()) {
       desktop.diagnostics.Warn("an opener started earlier ended in failure: " + failure.reason);
       continue;
     }
-    Chiudi.SetEnabled(false);
+    PageWaitTimer.SetEnabled(false);
     posting::OpenFailed(*this, failure.reason);
     // As at the end of a sequence: a pause pressed meanwhile holds.
-    if (Kitt.Enabled()) Timer1.SetEnabled(true);
+    if (LightTimer.Enabled()) ScanTimer.SetEnabled(true);
   }
 }
 

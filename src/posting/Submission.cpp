@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "posting/History.h"
 #include "posting/KeyNotation.h"
 
@@ -25,13 +25,13 @@ constexpr std::int64_t kCloseAfterMs = 5000;
 
 constexpr std::string_view kLocked = "the screen is locked";
 
-void ResumeScanner(Form1& form) {
+void ResumeScanner(MainWindow& form) {
   // A pause pressed during the sequence holds.
-  if (form.Kitt.Enabled()) form.Timer1.SetEnabled(true);
+  if (form.LightTimer.Enabled()) form.ScanTimer.SetEnabled(true);
 }
 
-void GiveUp(Form1& form, std::string_view reason) {
-  form.Chiudi.SetEnabled(false);
+void GiveUp(MainWindow& form, std::string_view reason) {
+  form.PageWaitTimer.SetEnabled(false);
   form.desktop.keyboard.TakeFocusHistory();
   posting::LogUnsent(form, posting::Outcome::NotSent, WithSessionNote(form.Notes, std::string(reason)),
                      form.Posting.text, form.Posting.link);
@@ -43,7 +43,7 @@ void GiveUp(Form1& form, std::string_view reason) {
 // the page moves on to its result: the rest goes only while the post's window has the focus,
 // and if it cannot, the post stands submitted and what its page shows next decides. Nullopt
 // when the post was submitted, else why the keys stopped before.
-std::optional<std::string_view> TypeSubmitKeys(Form1& form) {
+std::optional<std::string_view> TypeSubmitKeys(MainWindow& form) {
   platform::Keyboard& keyboard = form.desktop.keyboard;
   const posting::PostWindowWatch& watch = form.Posting.watch;
   bool submitted = false;
@@ -67,7 +67,7 @@ std::optional<std::string_view> TypeSubmitKeys(Form1& form) {
 
 namespace posting {
 
-void BeginSubmission(Form1& form) {
+void BeginSubmission(MainWindow& form) {
   PostingState& p = form.Posting;
   p.openedAtMs = form.desktop.clock.NowMs();
   p.keysAtMs = 0;
@@ -79,7 +79,7 @@ void BeginSubmission(Form1& form) {
 }  // namespace posting
 
 // Ticks from the open until the keys went or the wait ended.
-void Form1::Chiudi_Timer() {
+void MainWindow::OnPageWaitTick() {
   platform::Keyboard& keyboard = desktop.keyboard;
   posting::PostWindowWatch& watch = Posting.watch;
   if (!watch.BrowserKnown()) return GiveUp(*this, watch.WhyNotReady());
@@ -93,8 +93,8 @@ void Form1::Chiudi_Timer() {
       if (const auto stopped = TypeSubmitKeys(*this)) return GiveUp(*this, *stopped);
       watch.Submitted(now);
       Posting.keysAtMs = now;
-      Chiudi.SetEnabled(false);
-      Fine.SetEnabled(true);
+      PageWaitTimer.SetEnabled(false);
+      TabCloseTimer.SetEnabled(true);
       return;
     }
   }
@@ -102,14 +102,14 @@ void Form1::Chiudi_Timer() {
 }
 
 // Ticks from the keys until the tab is closed or left open.
-void Form1::Fine_Timer() {
+void MainWindow::OnTabCloseTick() {
   platform::Keyboard& keyboard = desktop.keyboard;
   posting::PostWindowWatch& watch = Posting.watch;
   const std::int64_t now = desktop.clock.NowMs();
   watch.LookAfterKeys(now, keyboard.WindowTitle(watch.Window().value_or(0)), keyboard.FocusHistory());
   if (now - Posting.keysAtMs < kCloseAfterMs) return;
 
-  Fine.SetEnabled(false);
+  TabCloseTimer.SetEnabled(false);
   keyboard.TakeFocusHistory();
   if (!watch.Confirmed()) {
     // The tab stays open for the user to see what became of the post.

@@ -2,13 +2,13 @@
 
 namespace postclock {
 
-class Form1;
+class MainWindow;
 
 namespace posting {
 
 // Starts the watch of a post's window; called just before its address is handed to the
 // browser, with Posting.browserNames set.
-void BeginSubmission(Form1& form);
+void BeginSubmission(MainWindow& form);
 
 }  // namespace posting
 }  // namespace postclock

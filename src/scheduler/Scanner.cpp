@@ -7,7 +7,7 @@
 
 #include "app/ClockText.h"
 #include "app/DataPaths.h"
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "app/Trim.h"
 #include "platform/Utf8.h"
 #include "posting/ErrorLog.h"
@@ -177,7 +177,7 @@ void SetPassAside(ScanState& scan, [[maybe_unused]] PassRead read, std::size_t c
 // back, so that a post due during a submission, a pause or a late tick still goes out) and
 // earlier seconds whose lines are still waiting. Seconds are counted in real time; only their
 // clock texts repeat or skip when summer time begins or ends.
-void Form1::Timer1_Timer() {
+void MainWindow::OnScanTick() {
   WatchSchedule();
   // Log lines that could not be written before get another chance at every tick.
   posting::FlushErrorLog(*this);
@@ -185,17 +185,17 @@ void Form1::Timer1_Timer() {
 
   // A start pressed during a submission switched this timer on: the post being submitted keeps
   // its boxes, and what falls due meanwhile waits for the sequence to end.
-  if (Chiudi.Enabled() || Fine.Enabled()) return;
+  if (PageWaitTimer.Enabled() || TabCloseTimer.Enabled()) return;
 
-  Text1.SetText({});
-  Text2.SetText({});
+  PostTextBox.SetText({});
+  PostLinkBox.SetText({});
   auto& files = desktop.files;
   files.CloseAll();
 
   ScanState& scan = Scan;
   const platform::Clock& clock = desktop.clock;
   const std::int64_t now = clock.NowMs() / 1000;
-  const std::string_view shown = TrimSpaces(Text3.Text());
+  const std::string_view shown = TrimSpaces(ClockBox.Text());
   const CurrentSecond current = FindCurrentSecond(scan, clock, shown);
   const std::int64_t oldest = current.second - kCatchUp;
   const std::size_t carried = scan.dueCount;
@@ -222,12 +222,12 @@ void Form1::Timer1_Timer() {
     posting::LogUnsent(*this, posting::Outcome::Missed, {}, scan.missed[i].text, scan.missed[i].link);
 
   if (!goesOut) return;
-  Timer1.SetEnabled(false);
-  Text1.SetText(scan.text);
-  Text2.SetText(scan.link);
-  Command1_Click();
+  ScanTimer.SetEnabled(false);
+  PostTextBox.SetText(scan.text);
+  PostLinkBox.SetText(scan.link);
+  OnDispatch();
   // A rejected post does not stop the scheduler while the display shows Running.
-  if (Kitt.Enabled() && !Chiudi.Enabled()) Timer1.SetEnabled(true);
+  if (LightTimer.Enabled() && !PageWaitTimer.Enabled()) ScanTimer.SetEnabled(true);
 }
 
 }  // namespace postclock

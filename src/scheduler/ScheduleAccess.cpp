@@ -3,16 +3,16 @@
 #include <string>
 
 #include "app/DataPaths.h"
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "posting/History.h"
 
 namespace postclock::scheduler {
 
 namespace {
 
-std::int64_t Now(Form1& form) { return form.desktop.clock.NowMs() / 1000; }
+std::int64_t Now(MainWindow& form) { return form.desktop.clock.NowMs() / 1000; }
 
-void EndSpell(Form1& form, const std::string& ending) {
+void EndSpell(MainWindow& form, const std::string& ending) {
   StatusNotes& notes = form.Notes;
   if (notes.scheduleNotRead.empty()) return;
   const std::string began = notes.scheduleNotReadSinceText;
@@ -27,7 +27,7 @@ void EndSpell(Form1& form, const std::string& ending) {
 
 }  // namespace
 
-void ScheduleNotRead(Form1& form, std::string_view reason) {
+void ScheduleNotRead(MainWindow& form, std::string_view reason) {
   // No file at all is no news: an editor that saves by deleting and writing anew leaves none
   // for a moment, and a spell that goes on or ends shows at the next pass.
   if (!form.desktop.files.StampOf(DataPath(form.desktop.window, kScheduleFile))) return;
@@ -43,11 +43,11 @@ void ScheduleNotRead(Form1& form, std::string_view reason) {
   form.RefreshStatusTip();
 }
 
-void ScheduleRead(Form1& form) {
+void ScheduleRead(MainWindow& form) {
   if (form.Notes.scheduleNotRead.empty()) return;
   EndSpell(form, "can be read again");
 }
 
-void EndScheduleSpell(Form1& form) { EndSpell(form, "was still unreadable at the end"); }
+void EndScheduleSpell(MainWindow& form) { EndSpell(form, "was still unreadable at the end"); }
 
 }  // namespace postclock::scheduler

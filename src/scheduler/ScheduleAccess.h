@@ -4,7 +4,7 @@
 
 namespace postclock {
 
-class Form1;
+class MainWindow;
 
 namespace scheduler {
 
@@ -15,11 +15,11 @@ namespace scheduler {
 // "not read: REASON" with the times it began and ended.
 
 // The scanner's pass could not read the whole schedule; `reason` in the file's words.
-void ScheduleNotRead(Form1& form, std::string_view reason);
+void ScheduleNotRead(MainWindow& form, std::string_view reason);
 // The scanner's pass read it whole. Costs nothing while no spell lasts.
-void ScheduleRead(Form1& form);
+void ScheduleRead(MainWindow& form);
 // The program ends: a spell that lasts until then goes into History.db.
-void EndScheduleSpell(Form1& form);
+void EndScheduleSpell(MainWindow& form);
 
 }  // namespace scheduler
 }  // namespace postclock

@@ -1,7 +1,7 @@
 #include <memory>
 
 #include "app/DataPaths.h"
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "check/NeverLines.h"
 
 namespace postclock {
@@ -21,7 +21,7 @@ struct NeverLinesJob {
 // file is read away from the window's thread, so that the tick after a save costs no more than
 // any other; the count comes back between events. A save during a check is seen by the next
 // tick after it.
-void Form1::CheckSchedule() {
+void MainWindow::CheckSchedule() {
   scheduler::WatchState& watch = Watch;
   if (watch.checking) return;
   if (watch.schedulePath.empty()) watch.schedulePath = DataPath(desktop.window, kScheduleFile);
@@ -56,7 +56,7 @@ void Form1::CheckSchedule() {
 }
 
 // At each scanner tick: only a schedule saved since the last check is read again.
-void Form1::WatchSchedule() {
+void MainWindow::WatchSchedule() {
   if (!Watch.schedulePath.empty() && desktop.files.StampOf(Watch.schedulePath) == Watch.checked) return;
   CheckSchedule();
 }

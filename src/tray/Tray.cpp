@@ -1,11 +1,10 @@
 #include "BuildConstants.h"
-#include "app/Form1.h"
-#include "tray/Module2.h"
+#include "app/MainWindow.h"
+#include "tray/TrayIcon.h"
 
 namespace postclock {
 
-// "&Traybar".
-void Form1::Command6_Click() {
+void MainWindow::OnTray() {
   TrayIconAdd(desktop.notifyArea, TrayData, desktop.window.NativeHandle(), desktop.window.IconHandle(),
               build::kTipLine, kMouseMove);
   // A note that keeps posts back shows in the icon's tip from the start.
@@ -15,14 +14,14 @@ void Form1::Command6_Click() {
 
 // Hidden only when there is an icon to bring the window back with; without one the window
 // stays minimised on the taskbar, where the desktop can restore it.
-void Form1::GoToTray() {
+void MainWindow::GoToTray() {
   platform::Window& window = desktop.window;
   if (window.State() == platform::WindowState::Minimized) return;
   window.SetState(platform::WindowState::Minimized);
   if (desktop.notifyArea.Has(TrayData.hWnd, TrayData.uID)) window.Hide();
 }
 
-void Form1::RestoreFromTray() {
+void MainWindow::RestoreFromTray() {
   platform::Window& window = desktop.window;
   if (window.State() == platform::WindowState::Minimized) {
     window.SetState(platform::WindowState::Normal);
@@ -33,7 +32,7 @@ void Form1::RestoreFromTray() {
 
 // The icon's mouse events arrive as mouse moves whose X is the event's message number in
 // pixels. Only while minimised: over the shown window X is a real pointer position.
-void Form1::Form_MouseMove(int /*button*/, int /*shift*/, float x, float /*y*/) {
+void MainWindow::OnTrayMouseMove(int /*button*/, int /*shift*/, float x, float /*y*/) {
   if (desktop.window.State() != platform::WindowState::Minimized) return;
   const float m = x / desktop.window.TwipsPerPixelX();
   if (m == static_cast<float>(kRightButtonUp) || m == static_cast<float>(kLeftButtonUp)) RestoreFromTray();

@@ -2,7 +2,7 @@
 
 #include "BuildConstants.h"
 #include "app/DataPaths.h"
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "shell/OpenDocument.h"
 
 namespace postclock {
@@ -17,19 +17,16 @@ void EditFile(platform::Desktop& desktop, const std::string& file) {
 
 }  // namespace
 
-// "&Scheduled": paused first, so the schedule does not fire while it is being edited.
-void Form1::Command4_Click() {
-  Command3_Click();
+// Paused first, so the schedule does not fire while it is being edited.
+void MainWindow::OnSchedule() {
+  OnPause();
   EditFile(desktop, DataPath(desktop.window, kScheduleFile));
 }
 
-// "&Errors".
-void Form1::Command5_Click() { EditFile(desktop, DataPath(desktop.window, kErrorLog)); }
+void MainWindow::OnErrors() { EditFile(desktop, DataPath(desktop.window, kErrorLog)); }
 
-// "&Help".
-void Form1::Command7_Click() { OpenDocument(desktop.shell, desktop.window, desktop.window.ProgramFolders().helpPage); }
+void MainWindow::OnHelp() { OpenDocument(desktop.shell, desktop.window, desktop.window.ProgramFolders().helpPage); }
 
-// "&Connect".
-void Form1::Command8_Click() { OpenDocument(desktop.shell, desktop.window, build::kHomePage); }
+void MainWindow::OnConnect() { OpenDocument(desktop.shell, desktop.window, build::kHomePage); }
 
 }  // namespace postclock

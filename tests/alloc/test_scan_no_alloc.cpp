@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "HostPlatform.h"
 #include "desktop/sim/SimDesktop.h"
 
@@ -32,9 +32,9 @@ TEST(ScanNoAlloc, TicksOverALongScheduleAllocateNothing) {
   }
   HostTextFiles files;
   sim::SimDesktop sim(files, folder.string(), 1'781'870'400'000);
-  auto form = std::make_unique<Form1>(sim.desktop());
+  auto form = std::make_unique<MainWindow>(sim.desktop());
   sim.Boot(*form);
-  form->Command2.Click();
+  form->StartButton.Click();
   sim.RunFor(3000);  // the first ticks grow the reused buffers
 
   const long before = g_news.load();

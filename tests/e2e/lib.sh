@@ -258,7 +258,7 @@ e2e_screenshot() {
   import -window "$1" "$2"
 }
 
-# The status bar (Label1: 120,120 twips, 5175 x 375) of window WID at five points: "running"
+# The status bar (StatusBarLabel: 120,120 twips, 5175 x 375) of window WID at five points: "running"
 # when at least four are black and the rest dark red (the light covers one at most), "paused"
 # when all five are dark red, else "neither:" and the colours.
 e2e_bar_state() {

@@ -53,7 +53,7 @@ click_button() {
   e2e_wait_for 5 eval '[ "$(xdotool getactivewindow 2>/dev/null)" = "$wid" ]' || e2e_fail "the program's window did not come forward"
   xdotool mousemove --window "$wid" "$1" "$2" click 1
 }
-click_button 408 52  # ">" (Command2: 5880,600 twips)
+click_button 408 52  # ">" (StartButton: 5880,600 twips)
 e2e_wait_for 5 e2e_bar_is "$wid" running || e2e_fail "status bar after the click on '>': $(e2e_bar_state "$wid")"
 
 p1='First post, opened while the user turns to the editor'

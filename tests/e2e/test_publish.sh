@@ -38,7 +38,7 @@ click_button() {
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
 e2e_wait_for 5 e2e_bar_is "$wid" paused || e2e_fail "status bar at start: $(e2e_bar_state "$wid")"
 
-# Start: ">" (Command2: 5880,600 twips, 495 x 375).
+# Start: ">" (StartButton: 5880,600 twips, 495 x 375).
 click_button 408 52
 e2e_wait_for 5 e2e_bar_is "$wid" running || e2e_fail "status bar after the click on '>': $(e2e_bar_state "$wid")"
 e2e_log "scheduler started"

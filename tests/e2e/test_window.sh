@@ -54,7 +54,7 @@ for try in "700 300" "300 40" "433 200"; do
 done
 centred || e2e_fail "the window moved when it was asked to resize: $(e2e_geometry "$wid" frame)"
 
-# The clock box (Text3: 120,600 twips, 1455 x 390) shows the local time of day: its selected
+# The clock box (ClockBox: 120,600 twips, 1455 x 390) shows the local time of day: its selected
 # text is the time text of a second no more than two seconds before the read.
 clock_text() { date -d "@$1" +%X | sed 's/^ *//; s/ *$//; s/\./:/g'; }
 read_clock() {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 
 namespace postclock::qt {
 
@@ -88,11 +88,11 @@ bool QtNotifyArea::Notify(std::uint64_t hWnd, std::uint32_t uID, const std::stri
 
 bool QtNotifyArea::Has(std::uint64_t hWnd, std::uint32_t uID) const { return icons_.count({hWnd, uID}) > 0; }
 
-void QtNotifyArea::SendMessagesTo(Form1& form, const platform::Window& window) {
+void QtNotifyArea::SendMessagesTo(MainWindow& form, const platform::Window& window) {
   onMessage = [&form, &window](const platform::NotifyIconData& data, std::uint32_t message) {
     if (data.uCallbackMessage != platform::kMouseMove || data.hWnd != window.NativeHandle()) return;
     // At every screen from 40 to 2000 dpi, 514 and 517 divide back exactly.
-    form.Form_MouseMove(0, 0, static_cast<float>(message) * window.TwipsPerPixelX(), 0);
+    form.OnTrayMouseMove(0, 0, static_cast<float>(message) * window.TwipsPerPixelX(), 0);
   };
 }
 

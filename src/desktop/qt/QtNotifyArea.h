@@ -14,7 +14,7 @@
 class QSystemTrayIcon;
 
 namespace postclock {
-class Form1;
+class MainWindow;
 }
 
 namespace postclock::qt {
@@ -36,7 +36,7 @@ class QtNotifyArea : public QObject, public platform::NotifyArea {
 
   // The icon's mouse messages go to `form` as mouse moves over `window` whose X carries the
   // message number, as the record's callback message (the window's mouse-move message) asks.
-  void SendMessagesTo(Form1& form, const platform::Window& window);
+  void SendMessagesTo(MainWindow& form, const platform::Window& window);
 
   // Receives each icon's record and mouse message.
   std::function<void(const platform::NotifyIconData& data, std::uint32_t message)> onMessage;

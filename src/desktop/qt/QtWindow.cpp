@@ -17,7 +17,7 @@
 #include <cmath>
 
 #include "BuildConstants.h"
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "desktop/qt/AppIcon.h"
 #include "desktop/qt/QtColour.h"
 #include "desktop/qt/StatusBar.h"
@@ -68,30 +68,30 @@ QtWindow::QtWindow(platform::Folders folders) : icon_(AppIcon()), folders_(std::
 
 QtWindow::~QtWindow() = default;
 
-void QtWindow::Attach(Form1& form) {
+void QtWindow::Attach(MainWindow& form) {
   form_ = &form;
   // Created as the canvas; the first resize event cuts the strip from it.
   setFixedSize(PixelsX(kCanvasWidth), PixelsY(kCanvasHeight));
 
   const auto strip = form.StripButtons();
   // The controls by kind; the form lists them all, in the order they are drawn, in AllControls.
-  const std::array<Label*, 3> labels{&form.Label1, &form.Label2, &form.La};
-  const std::array<TextBox*, 5> boxes{&form.Text3, &form.Text1, &form.Text2, &form.URL1, &form.URL2};
-  const std::array<Button*, 8> buttons{&form.Command8, &form.Command7, &form.Command4, &form.Command5,
-                                       &form.Command6, &form.Command3, &form.Command2, &form.Command1};
+  const std::array<Label*, 3> labels{&form.StatusBarLabel, &form.LightLabel, &form.LengthLabel};
+  const std::array<TextBox*, 5> boxes{&form.ClockBox, &form.PostTextBox, &form.PostLinkBox, &form.TextPrefixBox, &form.LinkPrefixBox};
+  const std::array<Button*, 8> buttons{&form.ConnectButton, &form.HelpButton, &form.ScheduleButton, &form.ErrorsButton,
+                                       &form.TrayButton, &form.PauseButton, &form.StartButton, &form.DispatchButton};
   auto find = [](const auto& list, Control* c) {
     const auto it = std::find(list.begin(), list.end(), c);
     return it == list.end() ? nullptr : *it;
   };
-  statusBar_ = std::make_unique<StatusBar>(*this, form.Label1, form.Label2);
+  statusBar_ = std::make_unique<StatusBar>(*this, form.StatusBarLabel, form.LightLabel);
   for (Control* c : form.AllControls()) {
-    if (c == &form.Label2) {
+    if (c == &form.LightLabel) {
       c->SetObserver([this](Property p) { statusBar_->LightChanged(p); });
       continue;
     }
     auto m = std::make_unique<Mirror>();
     m->control = c;
-    if (c == &form.Label1) {
+    if (c == &form.StatusBarLabel) {
       // Painted by the status bar; the mirror keeps its name, place, visibility and tooltip.
       m->widget = statusBar_->BarWidget();
     } else if (Label* label = find(labels, c)) {
@@ -126,7 +126,7 @@ void QtWindow::Attach(Form1& form) {
                        Property::ToolTip})
       MirrorProperty(*m, p);
     const Mirror* raw = m.get();
-    if (c == &form.Label1)
+    if (c == &form.StatusBarLabel)
       c->SetObserver([this, raw](Property p) {
         MirrorProperty(*raw, p);
         statusBar_->BarChanged(p);
@@ -148,12 +148,12 @@ void QtWindow::Attach(Form1& form) {
     if (base) pal.setColor(QPalette::Base, ToQColor(*base));
     w->setPalette(pal);
   };
-  QLineEdit* clock = boxWidget(form.Text3);
+  QLineEdit* clock = boxWidget(form.ClockBox);
   clock->setFont(Arial(14.25));
   clock->setAlignment(Qt::AlignCenter);
   textColours(clock, kNavy, &kLightGrey);
-  textColours(boxWidget(form.Text1), kNavy, nullptr);
-  textColours(boxWidget(form.Text2), kGreen, nullptr);
+  textColours(boxWidget(form.PostTextBox), kNavy, nullptr);
+  textColours(boxWidget(form.PostLinkBox), kGreen, nullptr);
 
   // Keyboard focus only for the form's tab chain, in its order; the rest take none, neither
   // by Tab nor by a click.
@@ -293,7 +293,7 @@ std::uint64_t QtWindow::NativeHandle() const { return static_cast<std::uint64_t>
 std::uint64_t QtWindow::IconHandle() const { return static_cast<std::uint64_t>(icon_.cacheKey()); }
 
 void QtWindow::RaiseResize() {
-  if (form_) form_->Form_Resize();
+  if (form_) form_->OnResize();
 }
 
 void QtWindow::showEvent(QShowEvent* event) {
@@ -308,7 +308,7 @@ void QtWindow::showEvent(QShowEvent* event) {
   RaiseResize();
   CentreOnScreen();
   for (auto& m : mirrors_)
-    if (form_ && m->button == &form_->Command8) m->widget->setFocus();
+    if (form_ && m->button == &form_->ConnectButton) m->widget->setFocus();
 }
 
 // Centres the frame. Until the window manager has framed the window its margins are unknown,
@@ -351,7 +351,7 @@ void QtWindow::NoteSeen() {
   const bool seen = native && native->isExposed();
   if (seen == seen_) return;
   seen_ = seen;
-  if (form_) form_->Form_Seen(seen);
+  if (form_) form_->OnSeen(seen);
 }
 
 void QtWindow::paintEvent(QPaintEvent* event) {
@@ -378,14 +378,14 @@ void QtWindow::mouseMoveEvent(QMouseEvent* event) {
   QWidget::mouseMoveEvent(event);
   if (!form_) return;
   const QPointF at = event->position();
-  form_->Form_MouseMove(MouseButtons(event->buttons()), ShiftState(event->modifiers()),
+  form_->OnTrayMouseMove(MouseButtons(event->buttons()), ShiftState(event->modifiers()),
                         static_cast<float>(at.x()) * TwipsPerPixelX(), static_cast<float>(at.y()) * TwipsPerPixelY());
 }
 
 void QtWindow::closeEvent(QCloseEvent* event) {
   // Closing the window ends the program, whether or not a tray icon is there.
   event->accept();
-  if (form_) form_->Form_Unload();
+  if (form_) form_->OnClose();
   QCoreApplication::quit();
 }
 

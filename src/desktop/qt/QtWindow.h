@@ -11,7 +11,7 @@
 #include "desktop/qt/TickDriver.h"
 
 namespace postclock {
-class Form1;
+class MainWindow;
 }
 
 namespace postclock::qt {
@@ -28,7 +28,7 @@ class QtWindow : public QWidget, public platform::Window {
 
   // Builds the widgets and timers for `form`. Call once, before the form's load event, so
   // that everything the load event writes shows.
-  void Attach(Form1& form);
+  void Attach(MainWindow& form);
   // What drives the form's timers, for others that tick on the same beat.
   TickDriver& Ticks() { return ticks_; }
 
@@ -71,7 +71,7 @@ class QtWindow : public QWidget, public platform::Window {
   // Tells the form when the window comes into sight or leaves it.
   void NoteSeen();
 
-  Form1* form_ = nullptr;
+  MainWindow* form_ = nullptr;
   QIcon icon_;
   platform::Folders folders_;
   std::vector<std::unique_ptr<Mirror>> mirrors_;

@@ -13,7 +13,7 @@ namespace postclock::qt {
 
 class QtWindow;
 
-// The status bar `Label1` and the light `Label2` that sweeps over it, 64 steps a second while
+// The status bar `StatusBarLabel` and the light `LightLabel` that sweeps over it, 64 steps a second while
 // the scheduler runs. The light is no widget of its own: moving a widget scrolls the backing
 // store, posts an update and repaints both labels through the style. Here the bar's widget and
 // the window paint the two as plain rectangles, and a step repaints at once only the strip the

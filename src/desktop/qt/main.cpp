@@ -4,7 +4,7 @@
 #include <iostream>
 #include <memory>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "cli/CommandLine.h"
 #include "desktop/qt/DBusSleepGuard.h"
 #include "desktop/qt/EndSignals.h"
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     QObject::connect(focusEvents.get(), &QSocketNotifier::activated, [&keyboard] { keyboard.PollFocus(); });
   }
 
-  Form1 form(desktop);
+  MainWindow form(desktop);
   form.Notes.waylandSession = posix::IsWaylandSession();
   // An opener that failed after it started is heard of as soon as it ends.
   std::unique_ptr<QSocketNotifier> openerEvents;
@@ -110,15 +110,15 @@ int main(int argc, char** argv) {
   notifyArea.SendMessagesTo(form, window);
   window.Attach(form);
   // The lock look falls on the clock's second, in the same wake-up.
-  instance.Watch().KeepBeatOf(&form.Ora);
+  instance.Watch().KeepBeatOf(&form.ClockTimer);
   window.Ticks().Drive(instance.Watch());
-  form.Form_Load();
+  form.OnLoad();
   instance.OnOtherStart([&form] { form.BringForward(); });
   // A signal closes the window, which unloads the form and ends the event loop.
   qt::EndSignals endSignals([&window] { window.close(); });
   // The first show raises the first resize event, which gives the window its size.
   window.show();
-  // Closing the window, by hand or by a signal, unloads the form (Form_Unload), which gives
+  // Closing the window, by hand or by a signal, unloads the form (OnClose), which gives
   // the log its last try before the loop ends.
   return app.exec();
 }

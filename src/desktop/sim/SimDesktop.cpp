@@ -59,14 +59,14 @@ SimDesktop::SimDesktop(platform::TextFiles& files, std::string applicationFolder
       folders_(FoldersIn(applicationFolder)),
       nowUs_(startEpochMs * 1000) {}
 
-void SimDesktop::Boot(Form1& form) {
+void SimDesktop::Boot(MainWindow& form) {
   form_ = &form;
   for (Timer* t : form.AllTimers()) {
     timers_.push_back(t);
     t->SetObserver([this, t] { Schedule(*t); });
     Schedule(*t);
   }
-  form.Form_Load();
+  form.OnLoad();
   visible_ = true;
   NoteSeen();
   RaiseResize();
@@ -86,7 +86,7 @@ void SimDesktop::NoteSeen() {
   const bool seen = visible_ && !covered_ && state_ != platform::WindowState::Minimized;
   if (seen == seen_) return;
   seen_ = seen;
-  if (form_) form_->Form_Seen(seen);
+  if (form_) form_->OnSeen(seen);
 }
 
 void SimDesktop::Hide() {
@@ -139,7 +139,7 @@ void SimDesktop::RaiseResize() {
   ++resizeEvents;
   ++resizeDepth_;
   maxResizeDepth = std::max(maxResizeDepth, resizeDepth_);
-  if (form_) form_->Form_Resize();
+  if (form_) form_->OnResize();
   --resizeDepth_;
 }
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "platform/Desktop.h"
 #include "platform/TickBeat.h"
 #include "platform/TimerPace.h"
@@ -37,7 +37,7 @@ class SimDesktop : public platform::Window,
   platform::Desktop& desktop() { return desktop_; }
 
   // Connects the form's timers and resize events, runs its load event, shows it.
-  void Boot(Form1& form);
+  void Boot(MainWindow& form);
   // Lets virtual time run until the clock reads `epochMs`, delivering every tick that falls due
   // on the way.
   void RunUntil(std::int64_t epochMs);
@@ -219,7 +219,7 @@ class SimDesktop : public platform::Window,
   platform::Folders folders_;
   std::int64_t nowUs_;  // on the timers' clock
   std::int64_t clockOffsetMs_ = 0;
-  Form1* form_ = nullptr;
+  MainWindow* form_ = nullptr;
   Twips width_ = kCanvasWidth + platform::kFrameWidth, height_ = kCanvasHeight + platform::kFrameHeight;
   platform::WindowState state_ = platform::WindowState::Normal;
   Twips normalWidth_ = 0, normalHeight_ = 0;  // the size before maximising

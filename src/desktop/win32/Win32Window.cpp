@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "BuildConstants.h"
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "platform/win32/ProgramFolder.h"
 #include "platform/win32/Wide.h"
 
@@ -113,7 +113,7 @@ float Win32Window::TwipsPerPixelY() const { return 1440.0f / static_cast<float>(
 int Win32Window::PixelsX(Twips t) const { return static_cast<int>(std::lround(t / TwipsPerPixelX())); }
 int Win32Window::PixelsY(Twips t) const { return static_cast<int>(std::lround(t / TwipsPerPixelY())); }
 
-void Win32Window::Attach(Form1& form) {
+void Win32Window::Attach(MainWindow& form) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   // Created as the canvas, before the form listens; the first resize event cuts the strip from it.
   ApplyClientSize(PixelsX(kCanvasWidth), PixelsY(kCanvasHeight));
@@ -123,10 +123,10 @@ void Win32Window::Attach(Form1& form) {
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
 
   const auto strip = form.StripButtons();
-  const std::array<Label*, 3> labels{&form.Label1, &form.Label2, &form.La};
-  const std::array<TextBox*, 5> boxes{&form.Text3, &form.Text1, &form.Text2, &form.URL1, &form.URL2};
-  const std::array<Button*, 8> buttons{&form.Command8, &form.Command7, &form.Command4, &form.Command5,
-                                       &form.Command6, &form.Command3, &form.Command2, &form.Command1};
+  const std::array<Label*, 3> labels{&form.StatusBarLabel, &form.LightLabel, &form.LengthLabel};
+  const std::array<TextBox*, 5> boxes{&form.ClockBox, &form.PostTextBox, &form.PostLinkBox, &form.TextPrefixBox, &form.LinkPrefixBox};
+  const std::array<Button*, 8> buttons{&form.ConnectButton, &form.HelpButton, &form.ScheduleButton, &form.ErrorsButton,
+                                       &form.TrayButton, &form.PauseButton, &form.StartButton, &form.DispatchButton};
   auto find = [](const auto& list, Control* c) {
     const auto it = std::find(list.begin(), list.end(), c);
     return it == list.end() ? nullptr : *it;
@@ -153,7 +153,7 @@ void Win32Window::Attach(Form1& form) {
       cls = L"EDIT";
       // The program alone writes its boxes; a user may still select and copy their text.
       style |= ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | (c->TabStop() ? WS_TABSTOP : 0);
-      if (box == &form.Text3) style |= ES_CENTER;
+      if (box == &form.ClockBox) style |= ES_CENTER;
       m->textBox = box;
     } else if (Button* button = find(buttons, c)) {
       cls = L"BUTTON";
@@ -167,7 +167,7 @@ void Win32Window::Attach(Form1& form) {
     }
     m->hwnd = CreateWindowExW(0, cls, text.c_str(), style, PixelsX(c->Left()), PixelsY(c->Top()), PixelsX(c->Width()),
                               PixelsY(c->Height()), hwnd_, reinterpret_cast<HMENU>(id++), instance, nullptr);
-    if (m->textBox == &form.Text3) font = clockFont_;
+    if (m->textBox == &form.ClockBox) font = clockFont_;
     SendMessageW(m->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (tooltip_) {
       TTTOOLINFOW ti{};
@@ -183,12 +183,12 @@ void Win32Window::Attach(Form1& form) {
 
   // Per-control looks that the form does not carry.
   for (auto& m : mirrors_) {
-    if (m->textBox == &form.Text3) {
+    if (m->textBox == &form.ClockBox) {
       m->textColour = kNavy, m->ownTextColour = true;
       m->backColour = kLightGrey, m->ownBackColour = true;
-    } else if (m->textBox == &form.Text1) {
+    } else if (m->textBox == &form.PostTextBox) {
       m->textColour = kNavy, m->ownTextColour = true;
-    } else if (m->textBox == &form.Text2) {
+    } else if (m->textBox == &form.PostLinkBox) {
       m->textColour = kGreen, m->ownTextColour = true;
     }
   }
@@ -203,7 +203,7 @@ void Win32Window::Attach(Form1& form) {
 
   // The moving light is drawn over the bar.
   for (auto& m : mirrors_)
-    if (m->label == &form.Label2) SetWindowPos(m->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (m->label == &form.LightLabel) SetWindowPos(m->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
   UINT_PTR timerId = kFirstTimerId;
   for (Timer* t : form.AllTimers()) {
@@ -349,14 +349,14 @@ std::uint64_t Win32Window::NativeHandle() const { return reinterpret_cast<std::u
 std::uint64_t Win32Window::IconHandle() const { return reinterpret_cast<std::uintptr_t>(smallIcon_); }
 
 void Win32Window::RaiseResize() {
-  if (form_) form_->Form_Resize();
+  if (form_) form_->OnResize();
 }
 
 void Win32Window::NoteSeen(bool shown) {
   const bool seen = shown && !IsIconic(hwnd_);
   if (seen == seen_) return;
   seen_ = seen;
-  if (form_) form_->Form_Seen(seen);
+  if (form_) form_->OnSeen(seen);
 }
 
 void Win32Window::FirstShow(int showCommand) {
@@ -366,7 +366,7 @@ void Win32Window::FirstShow(int showCommand) {
   ShowWindow(hwnd_, showCommand);
   UpdateWindow(hwnd_);
   for (auto& m : mirrors_)
-    if (form_ && m->button == &form_->Command8) SetFocus(m->hwnd);
+    if (form_ && m->button == &form_->ConnectButton) SetFocus(m->hwnd);
 }
 
 void Win32Window::CentreOnScreen() {
@@ -438,7 +438,7 @@ LRESULT Win32Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       // Also the icon's events: the shell sends them as this message with the event's message
       // number in the low word of lParam, which the form reads back from X.
       if (form_)
-        form_->Form_MouseMove(MouseButtons(wParam), ShiftState(wParam),
+        form_->OnTrayMouseMove(MouseButtons(wParam), ShiftState(wParam),
                               static_cast<float>(static_cast<short>(LOWORD(lParam))) * TwipsPerPixelX(),
                               static_cast<float>(static_cast<short>(HIWORD(lParam))) * TwipsPerPixelY());
       return 0;
@@ -472,7 +472,7 @@ LRESULT Win32Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CLOSE:
       // Closing the window ends the program, whether or not a tray icon is there.
-      if (form_) form_->Form_Unload();
+      if (form_) form_->OnClose();
       DestroyWindow(hwnd_);
       return 0;
     case WM_QUERYENDSESSION:
@@ -482,13 +482,13 @@ LRESULT Win32Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       // The process may be ended as soon as this returns, without WM_CLOSE or WM_DESTROY: the
       // same ending as closing the window, before that.
       if (wParam) {
-        if (form_) form_->Form_Unload();
+        if (form_) form_->OnClose();
         DestroyWindow(hwnd_);
       }
       return 0;
     case WM_DESTROY:
       // Also reached without WM_CLOSE; a second unload does nothing more.
-      if (form_) form_->Form_Unload();
+      if (form_) form_->OnClose();
       // The form is still there while the message loop runs; let go of it before it goes.
       timers_.clear();
       for (auto& m : mirrors_) m->control->SetObserver(nullptr);

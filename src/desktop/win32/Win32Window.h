@@ -11,7 +11,7 @@
 #include "platform/Window.h"
 
 namespace postclock {
-class Form1;
+class MainWindow;
 }
 
 namespace postclock::win32 {
@@ -27,7 +27,7 @@ class Win32Window : public platform::Window {
   Win32Window& operator=(const Win32Window&) = delete;
 
   // Builds the controls and timers for `form`. Call once, before the form's load event.
-  void Attach(Form1& form);
+  void Attach(MainWindow& form);
   // Shows the window for the first time, centred, with the focus on "&Connect".
   void FirstShow(int showCommand);
   // Dialog keys (Tab, access keys, Enter and Space on buttons) for a message of the loop.
@@ -74,7 +74,7 @@ class Win32Window : public platform::Window {
   int dpiX_ = 96, dpiY_ = 96;
   int ownChanges_ = 0;  // size or state changes of the program's own in progress
   bool seen_ = true;    // as the form was last told
-  Form1* form_ = nullptr;
+  MainWindow* form_ = nullptr;
   platform::Folders folders_;
   std::vector<std::unique_ptr<Mirror>> mirrors_;
   std::vector<std::unique_ptr<TimerDriver>> timers_;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "cli/CommandLine.h"
 #include "desktop/win32/SingleInstance.h"
 #include "desktop/win32/Win32Window.h"
@@ -97,9 +97,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   platform::InlineWorker worker(files);
   platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea, diagnostics, worker, sleepGuard};
 
-  Form1 form(desktop);
+  MainWindow form(desktop);
   window.Attach(form);
-  form.Form_Load();
+  form.OnLoad();
   window.FirstShow(showCommand);
   instance.OnOtherStart([&form] { form.BringForward(); });
 

@@ -1,4 +1,4 @@
-#include "tray/Module2.h"
+#include "tray/TrayIcon.h"
 
 #include <string>
 

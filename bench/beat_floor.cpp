@@ -50,8 +50,7 @@ int main(int argc, char** argv) {
       next.tv_nsec -= 1'000'000'000;
       ++next.tv_sec;
     }
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr) != 0) {
-    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr) != 0) {}
     if (!fill) continue;
     const int was = left;
     left += step;

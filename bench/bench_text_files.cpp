@@ -12,15 +12,15 @@ namespace {
 
 // A schedule of `lines` entries of about 80 bytes; `accented` puts non-ASCII text in each.
 std::string WriteSchedule(int lines, bool accented) {
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("postclock-bench-" + std::to_string(::getpid()) + "-" + std::to_string(lines) +
-                     (accented ? "a" : "") + ".db");
+  const auto path = std::filesystem::temp_directory_path() / ("postclock-bench-" + std::to_string(::getpid()) + "-" +
+                                                              std::to_string(lines) + (accented ? "a" : "") + ".db");
   std::ofstream out(path, std::ios::binary);
   for (int i = 0; i < lines; ++i) {
     char time[16];
     std::snprintf(time, sizeof time, "%02d:%02d:%02d", i / 3600 % 24, i / 60 % 60, i % 60);
     out << time << "---"
-        << (accented ? "Caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e, \xE9t\xE9 \xE2\x82\xAC 42 "
+        << (accented ? "Caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+                       "e, \xE9t\xE9 \xE2\x82\xAC 42 "
                      : "Coffee cream and a short note about it, ")
         << "---https://example.org/p/" << i << "\r\n";
   }
@@ -38,8 +38,8 @@ void ReadSchedule(benchmark::State& state, bool accented) {
     files.CloseAll();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
-  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * lines,
-                                                 benchmark::Counter::kIsRate);
+  state.counters["lines/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * lines, benchmark::Counter::kIsRate);
   std::filesystem::remove(path);
 }
 

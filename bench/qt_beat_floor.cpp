@@ -50,8 +50,7 @@ int main(int argc, char** argv) {
     QSocketNotifier beats(fd, QSocketNotifier::Read);
     QObject::connect(&beats, &QSocketNotifier::activated, [fd] {
       std::uint64_t expirations;
-      while (read(fd, &expirations, sizeof expirations) > 0) {
-      }
+      while (read(fd, &expirations, sizeof expirations) > 0) {}
     });
     return app.exec();
   }

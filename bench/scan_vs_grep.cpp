@@ -159,7 +159,7 @@ double TimeGrep(const std::filesystem::path& file) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   const std::string path = file.string();
-  char* argv[] = {const_cast<char*>("grep"), const_cast<char*>("-F"), const_cast<char*>("-m1"),
+  char* argv[] = {const_cast<char*>("grep"),   const_cast<char*>("-F"),         const_cast<char*>("-m1"),
                   const_cast<char*>(kDueText), const_cast<char*>(path.c_str()), nullptr};
   pid_t pid;
   if (posix_spawnp(&pid, "grep", &actions, nullptr, argv, environ) != 0) {
@@ -174,7 +174,9 @@ double TimeGrep(const std::filesystem::path& file) {
     std::fprintf(stderr, "grep did not find the due line\n");
     std::exit(2);
   }
-  auto ms = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) * 1e3 + static_cast<double>(tv.tv_usec) / 1e3; };
+  auto ms = [](const timeval& tv) {
+    return static_cast<double>(tv.tv_sec) * 1e3 + static_cast<double>(tv.tv_usec) / 1e3;
+  };
   return ms(ru.ru_utime) + ms(ru.ru_stime);
 }
 
@@ -235,9 +237,10 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
   }
-  std::printf("memory: the 1,000,000-line ticks raised the peak resident size by %ld kB (target: flat, no "
-              "whole-file read)\n",
-              memoryGrowthKb);
+  std::printf(
+      "memory: the 1,000,000-line ticks raised the peak resident size by %ld kB (target: flat, no "
+      "whole-file read)\n",
+      memoryGrowthKb);
   std::printf("allocations in one timed tick, at most: %ld\n", newsPerTick);
   std::filesystem::remove_all(folder);
   return allMet ? 0 : 1;

@@ -22,8 +22,7 @@ bool OwnedBy(Display* dpy, Window w, Atom pidAtom, pid_t pid) {
   unsigned long count, after;
   unsigned char* data = nullptr;
   bool owned = false;
-  if (XGetWindowProperty(dpy, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-          Success &&
+  if (XGetWindowProperty(dpy, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
       data && format == 32 && count == 1)
     owned = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
   if (data) XFree(data);

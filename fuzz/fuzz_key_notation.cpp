@@ -22,9 +22,12 @@ bool IsModifier(std::string_view name) { return name == "Shift_L" || name == "Co
 char32_t Value(std::string_view cp) {
   const auto b = [&](std::size_t i) { return static_cast<unsigned char>(cp[i]); };
   switch (cp.size()) {
-    case 1: return b(0);
-    case 2: return (char32_t(b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-    case 3: return (char32_t(b(0) & 0x0F) << 12) | (char32_t(b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    case 1:
+      return b(0);
+    case 2:
+      return (char32_t(b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+    case 3:
+      return (char32_t(b(0) & 0x0F) << 12) | (char32_t(b(1) & 0x3F) << 6) | (b(2) & 0x3F);
     default:
       return (char32_t(b(0) & 0x07) << 18) | (char32_t(b(1) & 0x3F) << 12) | (char32_t(b(2) & 0x3F) << 6) |
              (b(3) & 0x3F);
@@ -32,9 +35,7 @@ char32_t Value(std::string_view cp) {
 }
 
 // Characters that have no key to press: C0 controls other than tab, LF and CR, DEL and C1.
-bool HasNoKey(char32_t c) {
-  return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0x7F && c < 0xA0);
-}
+bool HasNoKey(char32_t c) { return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0x7F && c < 0xA0); }
 
 // Every Down is released by an Up of the same key, innermost first; nothing goes down twice;
 // a Char action holds one code point and comes only while no key is down.

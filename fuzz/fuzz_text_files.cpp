@@ -106,9 +106,12 @@ void CheckReconstructs(std::string_view decoded, const std::string& lines, std::
   Check(decoded.substr(*at, lines.size()) == lines, "line is not the next text of the file");
   Check(lines.find_first_of("\r\n") == std::string::npos, "line holds a CR or an LF");
   *at += lines.size();
-  if (decoded.substr(*at, 2) == "\r\n") *at += 2;
-  else if (decoded.substr(*at, 1) == "\r" || decoded.substr(*at, 1) == "\n") *at += 1;
-  else Check(*at == decoded.size(), "line ends with something other than CR LF, CR, LF or the end");
+  if (decoded.substr(*at, 2) == "\r\n")
+    *at += 2;
+  else if (decoded.substr(*at, 1) == "\r" || decoded.substr(*at, 1) == "\n")
+    *at += 1;
+  else
+    Check(*at == decoded.size(), "line ends with something other than CR LF, CR, LF or the end");
 }
 
 int MemFd() {
@@ -196,7 +199,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto expected = raw.ReadLine();
     same = same && expected && *expected == text;
     return true;
-  }), "ReadRawLines refused an open file");
+  }),
+        "ReadRawLines refused an open file");
   Check(same && raw.AtEnd(), "ReadRawLines differs from the model");
   files.CloseAll();
   return 0;

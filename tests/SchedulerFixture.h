@@ -52,8 +52,7 @@ class SchedulerFixture : public SimFixture {
       }
       for (; keysSeen_ < sim->sent.size(); ++keysSeen_)
         if (!sim->sent[keysSeen_].actions.empty() && sim->sent[keysSeen_].actions.front().name == "Return" &&
-            sim->focus &&
-            sim->focus->window == kBrowserWindow)
+            sim->focus && sim->focus->window == kBrowserWindow)
           sim->focus = BrowserTab("Posted " + std::to_string(tabs_));
     }
   }
@@ -64,7 +63,8 @@ class SchedulerFixture : public SimFixture {
     for (const auto& o : sim->opened) {
       const auto from = o.target.find("&text=");
       const auto to = o.target.find(kUrl2);
-      texts.push_back(from == std::string::npos || to == std::string::npos ? "?" : o.target.substr(from + 6, to - from - 6));
+      texts.push_back(from == std::string::npos || to == std::string::npos ? "?"
+                                                                           : o.target.substr(from + 6, to - from - 6));
     }
     return texts;
   }

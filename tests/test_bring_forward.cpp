@@ -25,8 +25,7 @@ TEST_F(BringForward, WindowComesBackShownInFrontWithoutIcon) {
   const Case cases[] = {
       {"shown", [] {}, WindowState::Normal},
       {"in the tray", [this] { form->TrayButton.Click(); }, WindowState::Normal},
-      {"minimised by the title bar", [this] { sim->SetState(WindowState::Minimized); },
-       WindowState::Normal},
+      {"minimised by the title bar", [this] { sim->SetState(WindowState::Minimized); }, WindowState::Normal},
       {"Traybar without a notification area",
        [this] {
          sim->hasNotifyArea = false;

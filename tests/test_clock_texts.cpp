@@ -50,11 +50,10 @@ TEST(ClockTexts, EachTextLeadsToTheFirstSecondThatShowsIt) {
     std::size_t texts;  // how many distinct texts the day has
   };
   const Case cases[] = {
-      {"a 24-hour clock", [](std::int64_t s) { return Plain(s); },
-       [](std::int32_t s) { return std::optional(s); }, 86400},
+      {"a 24-hour clock", [](std::int64_t s) { return Plain(s); }, [](std::int32_t s) { return std::optional(s); },
+       86400},
       // Summer time ends at 02:00 local, 14 hours in: the hour from 01:00 shows twice.
-      {"an hour shown twice",
-       [](std::int64_t s) { return Plain(s, s >= 14 * 3600 ? -3600 : 0); },
+      {"an hour shown twice", [](std::int64_t s) { return Plain(s, s >= 14 * 3600 ? -3600 : 0); },
        [](std::int32_t s) { return std::optional(s >= 14 * 3600 && s < 15 * 3600 ? s - 3600 : s); }, 86400 - 3600},
       {"a 12-hour clock without a designator",
        [](std::int64_t s) {

@@ -67,10 +67,13 @@ TEST_F(CommandLineTest, HelpVersionAndWrongUse) {
 
 TEST_F(CommandLineTest, CheckNamesEachBadLineOfTheProgramsSchedule) {
   WriteGoodUrlIni();
-  WriteData("Scheduled.db", "12:00:05 --- Good --- http://l\r\n"
-                            "9:05:00 --- Wrong time --- http://l\r\n"
-                            "13:00:00 --- " + std::string(141, 'x') + " --- http://l\r\n"
-                            "13:00:01 --- Also good --- http://l\r\n");
+  WriteData("Scheduled.db",
+            "12:00:05 --- Good --- http://l\r\n"
+            "9:05:00 --- Wrong time --- http://l\r\n"
+            "13:00:00 --- " +
+                std::string(141, 'x') +
+                " --- http://l\r\n"
+                "13:00:01 --- Also good --- http://l\r\n");
   const auto r = Run({"--check"});
   const std::string path = DataPath("Scheduled.db");
   EXPECT_EQ(r.status, 1);
@@ -119,8 +122,9 @@ TEST_F(CommandLineTest, UrlIniBesideTheFileOrTheProgramsOwn) {
   std::ofstream((other / "Url.ini").string(), std::ios::binary) << "https://s.example/c?u=\n";
   r = Run({"--check", schedule});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, (other / "Url.ini").string() +
-                       ": the second address part is missing: no post is opened, each is logged in Errors.db instead\n");
+  EXPECT_EQ(r.out,
+            (other / "Url.ini").string() +
+                ": the second address part is missing: no post is opened, each is logged in Errors.db instead\n");
 }
 
 TEST_F(CommandLineTest, UrlIniProblems) {
@@ -134,17 +138,24 @@ TEST_F(CommandLineTest, UrlIniProblems) {
       {"good, with a mark and LF", "\xEF\xBB\xBFhttps://s.example/c?u=\n&via=pc\n", {}},
       {"empty", "", {"the first address part is missing", "the second address part is missing"}},
       {"spaces only", "  ,  ", {"the first address part is missing", "the second address part is missing"}},
-      {"a NUL", std::string("https://s.example/c?u=\0x,&via=pc", 32),
+      {"a NUL",
+       std::string("https://s.example/c?u=\0x,&via=pc", 32),
        {"the first address part holds a control character (U+0000): no post is opened"}},
       {"a tab", "https://s.example/c?u=,&via=\tpc", {"the second address part holds a control character (U+0009)"}},
-      {"a C1 control", "https://s.example/c?u=,&via=\xC2\x85", {"the second address part holds a control character (U+0085)"}},
+      {"a C1 control",
+       "https://s.example/c?u=,&via=\xC2\x85",
+       {"the second address part holds a control character (U+0085)"}},
       {"a Latin-1 byte is a letter", "https://s.example/c?u=,&via=\xE9", {}},
-      {"no scheme", "service.example/c?u=,&via=pc", {"the first address part does not begin with a scheme such as \"https:\""}},
+      {"no scheme",
+       "service.example/c?u=,&via=pc",
+       {"the first address part does not begin with a scheme such as \"https:\""}},
       {"a drive is no scheme", "C:/share?u=,&via=pc", {"the first address part does not begin with a scheme"}},
       {"one line only", "https://s.example/c?u=\n", {"the second address part is missing"}},
-      {"UTF-16 with its mark", std::string("\xFF\xFEh\0t\0t\0p\0:\0/\0/\0s\0,\0&\0v\0\r\0\n\0", 28),
+      {"UTF-16 with its mark",
+       std::string("\xFF\xFEh\0t\0t\0p\0:\0/\0/\0s\0,\0&\0v\0\r\0\n\0", 28),
        {"the file is saved as UTF-16, which the program does not read: save it as UTF-8"}},
-      {"UTF-16 without a mark", std::string("h\0t\0t\0p\0:\0/\0/\0s\0\r\0\n\0&\0v\0", 24),
+      {"UTF-16 without a mark",
+       std::string("h\0t\0t\0p\0:\0/\0/\0s\0\r\0\n\0&\0v\0", 24),
        {"the file is saved as UTF-16"}},
   };
   for (const auto& c : cases) {

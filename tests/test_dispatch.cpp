@@ -65,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LengthCase{"138 and an emoji", std::string(138, 'a') + "\xF0\x9F\x98\x80", "", "140", true},
                       LengthCase{"139 and an emoji", std::string(139, 'a') + "\xF0\x9F\x98\x80", "", "141", false},
                       LengthCase{"70 emoji", Repeat("\xF0\x9F\x98\x80", 70), "", "140", true},
-                      LengthCase{"140 and a long link", std::string(140, 'a'), "http://a.example/" + std::string(400, 'p'),
-                                 "140", true}));
+                      LengthCase{"140 and a long link", std::string(140, 'a'),
+                                 "http://a.example/" + std::string(400, 'p'), "140", true}));
 
 TEST_F(Dispatch, SendsTheComposedAddressOnBehalfOfTheWindowAndArmsThePageWait) {
   form->ScanTimer.SetEnabled(false);

@@ -48,13 +48,14 @@ TEST_F(FormLayout, StripHoldsWholeControlsAndItsButtonsInTabOrder) {
 // lies below the strip: Enter on a focused DispatchButton would dispatch whatever the boxes hold.
 TEST_F(FormLayout, TabChainHoldsOnlyWhatCanBeSeen) {
   MainWindow form(sim->desktop());
-  const std::vector<Control*> expected{&form.ConnectButton, &form.HelpButton, &form.ScheduleButton, &form.ErrorsButton,
-                                       &form.TrayButton, &form.PauseButton, &form.StartButton, &form.ClockBox};
+  const std::vector<Control*> expected{&form.ConnectButton, &form.HelpButton,  &form.ScheduleButton, &form.ErrorsButton,
+                                       &form.TrayButton,    &form.PauseButton, &form.StartButton,    &form.ClockBox};
   EXPECT_EQ(form.TabChain(), expected);
-  for (const Control* c : {static_cast<const Control*>(&form.PostTextBox), static_cast<const Control*>(&form.PostLinkBox),
-                           static_cast<const Control*>(&form.TextPrefixBox), static_cast<const Control*>(&form.LinkPrefixBox),
-                           static_cast<const Control*>(&form.DispatchButton), static_cast<const Control*>(&form.StatusBarLabel),
-                           static_cast<const Control*>(&form.LengthLabel)})
+  for (const Control* c :
+       {static_cast<const Control*>(&form.PostTextBox), static_cast<const Control*>(&form.PostLinkBox),
+        static_cast<const Control*>(&form.TextPrefixBox), static_cast<const Control*>(&form.LinkPrefixBox),
+        static_cast<const Control*>(&form.DispatchButton), static_cast<const Control*>(&form.StatusBarLabel),
+        static_cast<const Control*>(&form.LengthLabel)})
     EXPECT_FALSE(c->TabStop()) << c->Name();
 }
 

@@ -103,14 +103,15 @@ TEST(Sweep, ManyStepsAtOnceAreTheStepsOneByOne) {
   };
   // On its path either way, at the turns, off the grid, far off the path, and a direction that
   // moves it nowhere until it passes a turn.
-  const Start starts[] = {{120, 0}, {4950, 0}, {4950, 1}, {90, 1}, {2010, 1}, {101, 0}, {20'000, 0}, {-3'000, 1},
-                          {2'000, -1}, {5'000, 7}};
+  const Start starts[] = {{120, 0}, {4950, 0},   {4950, 1},   {90, 1},     {2010, 1},
+                          {101, 0}, {20'000, 0}, {-3'000, 1}, {2'000, -1}, {5'000, 7}};
   for (const Start& s : starts) {
     scheduler::Sweep stepped{s.left, s.direction};
     for (std::int64_t n = 0; n <= 2'000; ++n) {
       const scheduler::Sweep jumped = scheduler::SweepAfter({s.left, s.direction}, n);
       ASSERT_EQ(jumped.left, stepped.left) << "from " << s.left << "/" << s.direction << ", " << n << " steps";
-      ASSERT_EQ(jumped.direction, stepped.direction) << "from " << s.left << "/" << s.direction << ", " << n << " steps";
+      ASSERT_EQ(jumped.direction, stepped.direction)
+          << "from " << s.left << "/" << s.direction << ", " << n << " steps";
       stepped = scheduler::SweepStep(stepped);
     }
   }

@@ -19,7 +19,8 @@ TEST(HistoryLine, EachOutcomeAsWritten) {
   const Case cases[] = {
       {Outcome::Sent, "", "2026-06-19 12:00:05\tsent\tHi\thttps://a.example/"},
       {Outcome::NotConfirmed, "", "2026-06-19 12:00:05\tnot confirmed\tHi\thttps://a.example/"},
-      {Outcome::NotSent, "the screen is locked", "2026-06-19 12:00:05\tnot sent: the screen is locked\tHi\thttps://a.example/"},
+      {Outcome::NotSent, "the screen is locked",
+       "2026-06-19 12:00:05\tnot sent: the screen is locked\tHi\thttps://a.example/"},
       {Outcome::NotSent, "", "2026-06-19 12:00:05\tnot sent\tHi\thttps://a.example/"},
       {Outcome::TooLong, "", "2026-06-19 12:00:05\ttoo long\tHi\thttps://a.example/"},
       {Outcome::Missed, "", "2026-06-19 12:00:05\tmissed\tHi\thttps://a.example/"},
@@ -41,7 +42,8 @@ TEST_F(History, EveryPostOfARunHasItsLineWithTheLocalTime) {
   RunUntil(25000);
   EXPECT_EQ(HistoryFile(),
             "2026-06-19 12:00:12\tsent\tfirst\thttps://a.example/\r\n"
-            "2026-06-19 12:00:20\ttoo long\t" + tooLong + "\tl\r\n");
+            "2026-06-19 12:00:20\ttoo long\t" +
+                tooLong + "\tl\r\n");
   // Errors.db keeps its lines as ever: only the post that did not go out.
   EXPECT_EQ(ErrorLog(), tooLong + "\tl\r\n");
   EXPECT_NE(form->StatusBarLabel.ToolTip().find("Last post: 2026-06-19 12:00:20 too long"), std::string::npos)

@@ -13,9 +13,15 @@ std::string Show(const std::vector<platform::KeyAction>& actions) {
   for (const auto& a : actions) {
     if (!out.empty()) out += ' ';
     switch (a.kind) {
-      case platform::KeyAction::Kind::Down: out += "v" + a.name; break;
-      case platform::KeyAction::Kind::Up: out += "^" + a.name; break;
-      case platform::KeyAction::Kind::Char: out += "'" + a.name + "'"; break;
+      case platform::KeyAction::Kind::Down:
+        out += "v" + a.name;
+        break;
+      case platform::KeyAction::Kind::Up:
+        out += "^" + a.name;
+        break;
+      case platform::KeyAction::Kind::Char:
+        out += "'" + a.name + "'";
+        break;
     }
   }
   return out;
@@ -46,8 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Text outside modifiers is typed as it stands, capitals and non-ASCII included.
         Valid{"", ""}, Valid{"aB", "'a' 'B'"}, Valid{"é€", "'é' '€'"}, Valid{"a b", "'a' ' ' 'b'"},
         // Key names in any case, and their aliases.
-        Valid{"{tab}", "vTab ^Tab"}, Valid{"{Esc}{BS}{BKSP}{BACKSPACE}",
-                                          "vEscape ^Escape vBackSpace ^BackSpace vBackSpace ^BackSpace vBackSpace ^BackSpace"},
+        Valid{"{tab}", "vTab ^Tab"},
+        Valid{"{Esc}{BS}{BKSP}{BACKSPACE}",
+              "vEscape ^Escape vBackSpace ^BackSpace vBackSpace ^BackSpace vBackSpace ^BackSpace"},
         Valid{"{DEL}{INS}{PGUP}{PGDN}", "vDelete ^Delete vInsert ^Insert vPrior ^Prior vNext ^Next"},
         Valid{"{HOME}{END}{UP}{DOWN}{LEFT}{RIGHT}",
               "vHome ^Home vEnd ^End vUp ^Up vDown ^Down vLeft ^Left vRight ^Right"},
@@ -61,10 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Modifiers: stacked, on a group, nested groups, uppercase letters adding Shift.
         Valid{"+^%a", "vShift_L vControl_L vAlt_L va ^a ^Alt_L ^Control_L ^Shift_L"},
         Valid{"+(ab)", "vShift_L va ^a vb ^b ^Shift_L"}, Valid{"+ab", "vShift_L va ^a ^Shift_L 'b'"},
-        Valid{"^(a%(b))", "vControl_L va ^a vAlt_L vb ^b ^Alt_L ^Control_L"},
-        Valid{"(ab)", "'a' 'b'"}, Valid{"^A", "vControl_L vShift_L va ^a ^Shift_L ^Control_L"},
-        Valid{"+A", "vShift_L va ^a ^Shift_L"}, Valid{"%{F4}", "vAlt_L vF4 ^F4 ^Alt_L"},
-        Valid{"^-", "vControl_L vminus ^minus ^Control_L"}, Valid{"^é", "vControl_L vU00E9 ^U00E9 ^Control_L"}));
+        Valid{"^(a%(b))", "vControl_L va ^a vAlt_L vb ^b ^Alt_L ^Control_L"}, Valid{"(ab)", "'a' 'b'"},
+        Valid{"^A", "vControl_L vShift_L va ^a ^Shift_L ^Control_L"}, Valid{"+A", "vShift_L va ^a ^Shift_L"},
+        Valid{"%{F4}", "vAlt_L vF4 ^F4 ^Alt_L"}, Valid{"^-", "vControl_L vminus ^minus ^Control_L"},
+        Valid{"^é", "vControl_L vU00E9 ^U00E9 ^Control_L"}));
 
 class KeyNotationInvalid : public ::testing::TestWithParam<const char*> {};
 
@@ -77,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Table, KeyNotationInvalid,
                                            "(a", ")", "a)(", "+(a",  // unbalanced parentheses
                                            "^", "a+", "+^", "^()",   // a modifier with nothing after it
                                            "()", "^^a", "+(+a)",     // an empty group, a modifier held twice
-                                           "{TAB x}", "{TAB }", "{TAB -1}", "{TAB 1001}", "{TAB 3 }",
-                                           "^\x01", "\xff", "a\xc3"  // no key for it; not UTF-8
+                                           "{TAB x}", "{TAB }", "{TAB -1}", "{TAB 1001}", "{TAB 3 }", "^\x01", "\xff",
+                                           "a\xc3"  // no key for it; not UTF-8
                                            ));
 
 TEST(KeyNotation, AnInvalidTailSpoilsTheWholeString) {

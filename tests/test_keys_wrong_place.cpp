@@ -77,13 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The default browser cannot be told: a terminal whose title changes is no page.
         Case{"unknown browser, a terminal retitled by cd", false, kTerminal, {{1500, kTerminalInTmp}}},
-        Case{"unknown browser, a terminal retitled while the wait runs", false, kTerminal,
-             {{4500, kTerminalInTmp}}},
+        Case{"unknown browser, a terminal retitled while the wait runs", false, kTerminal, {{4500, kTerminalInTmp}}},
         // The post's tab opened, then the user went back to the tab before it.
         Case{"tab switched back before the keys", true, kReading, {{600, kCompose}, {2000, kReading}}},
         Case{"tab switched back just before the keys", true, kReading, {{600, kCompose}, {4600, kReading}}},
         // The post's page never came; a page of the user's counts its unread mail in its title.
-        Case{"self-retitling page, the post's never came", true, kMail,
+        Case{"self-retitling page, the post's never came",
+             true,
+             kMail,
              {{1500, MailWithUnread(1)}, {4000, MailWithUnread(2)}}},
         Case{"self-retitling page, retitled every 700 ms", true, kMail, EveryMs(700)}));
 

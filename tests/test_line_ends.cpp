@@ -35,7 +35,11 @@ const LinesCase kLineCases[] = {
     {"a mark and LF", kBom + "a\nb", {"a", "b"}},
     {"a mark and an empty line", kBom + "\n", {""}},
     {"a second mark is text", kBom + kBom + "a", {kBom + "a"}},
-    {"half a mark is text", "\xEF\xBB" "a", {"\xC3\xAF\xC2\xBB" "a"}},
+    {"half a mark is text",
+     "\xEF\xBB"
+     "a",
+     {"\xC3\xAF\xC2\xBB"
+      "a"}},
 };
 
 class LineEndsTest : public SchedulerFixture {};
@@ -94,8 +98,9 @@ TEST_F(LineEndsTest, UrlIniPartsWhateverTheLineEnds) {
 // Saved in a Linux editor: a mark, LF line ends, three posts one second apart. Each goes out,
 // in order, the later two as soon as the one before them is done.
 TEST_F(LineEndsTest, LfScheduleWithAMarkSendsEveryPost) {
-  BootAndStart(kBom + "12:00:02 --- First --- http://l/1\n12:00:03 --- Second --- http://l/2\n"
-                      "12:00:04 --- Third --- http://l/3\n");
+  BootAndStart(kBom +
+               "12:00:02 --- First --- http://l/1\n12:00:03 --- Second --- http://l/2\n"
+               "12:00:04 --- Third --- http://l/3\n");
   RunUntil(40000);
   EXPECT_EQ(OpenedTexts(), (std::vector<std::string>{"First", "Second", "Third"}));
   for (const auto& o : sim->opened) {

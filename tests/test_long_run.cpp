@@ -24,8 +24,8 @@ TEST_F(LongRun, DayWithAPostEveryMinuteOpensEachOnceInOrder) {
     const int i = (k * 7) % kPosts;  // 7 and 1440 share no factor: every minute once
     const int minute = (12 * 60 + 1 + i) % kPosts;
     char line[64];
-    std::snprintf(line, sizeof line, "%02d:%02d:00 --- Post%04d --- https://l.test/%d\r\n", minute / 60,
-                  minute % 60, i, i);
+    std::snprintf(line, sizeof line, "%02d:%02d:00 --- Post%04d --- https://l.test/%d\r\n", minute / 60, minute % 60, i,
+                  i);
     schedule += line;
   }
   BootWith(schedule);

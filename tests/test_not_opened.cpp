@@ -15,18 +15,18 @@ namespace {
 class NotOpened : public SchedulerFixture {
  protected:
   std::size_t WarningsNaming(const std::string& what) const {
-    return static_cast<std::size_t>(std::count_if(sim->warnings.begin(), sim->warnings.end(), [&](const std::string& w) {
-      return w.find(what) != std::string::npos;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(sim->warnings.begin(), sim->warnings.end(),
+                      [&](const std::string& w) { return w.find(what) != std::string::npos; }));
   }
 };
 
 struct UrlIniCase {
   const char* name;
   std::optional<std::string> urlIni;  // nullopt: none
-  const char* reason;                  // the first problem, as History.db gives it
-  std::size_t problems;                // lines on standard error
-  const char* tip = nullptr;           // the tooltip's note when it differs from the reason
+  const char* reason;                 // the first problem, as History.db gives it
+  std::size_t problems;               // lines on standard error
+  const char* tip = nullptr;          // the tooltip's note when it differs from the reason
   friend void PrintTo(const UrlIniCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -54,14 +54,16 @@ TEST_P(IncompleteUrlIni, OpensNothingLogsEachPostAndSaysSoOnce) {
   EXPECT_EQ(ErrorLog(), "Hello World\thttps://l.example/\r\nTwo\t\r\n");
   EXPECT_EQ(ReadData("History.db"), "2026-06-19 12:00:02\tnot sent: " + std::string(c.reason) +
                                         "\tHello World\thttps://l.example/\r\n"
-                                        "2026-06-19 12:00:04\tnot sent: " + c.reason + "\tTwo\t\r\n");
+                                        "2026-06-19 12:00:04\tnot sent: " +
+                                        c.reason + "\tTwo\t\r\n");
   EXPECT_EQ(WarningsNaming(DataPath("Url.ini")), c.problems) << "said at start, not at each post";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, IncompleteUrlIni,
     ::testing::Values(
-        UrlIniCase{"one line only", "https://svc.test/share?url=\r\n", "Url.ini: the second address part is missing", 1},
+        UrlIniCase{"one line only", "https://svc.test/share?url=\r\n", "Url.ini: the second address part is missing",
+                   1},
         UrlIniCase{"missing", std::nullopt, "Url.ini: the first address part is missing", 1,
                    "Url.ini: cannot be read ("},
         UrlIniCase{"empty", "", "Url.ini: the first address part is missing", 2},
@@ -121,7 +123,8 @@ TEST_F(NotOpened, AnOpenerThatCannotStartLogsThePostAtOnce) {
   BootAndStart(Lines({"12:00:02 --- First --- http://l", "12:00:04 --- Second"}));
   sim->openError = "xdg-open could not be started: Argument list too long";
   RunUntil(3000);
-  const std::string reason = "not sent: the address could not be opened: xdg-open could not be started: Argument list too long";
+  const std::string reason =
+      "not sent: the address could not be opened: xdg-open could not be started: Argument list too long";
   EXPECT_EQ(ReadData("History.db"), "2026-06-19 12:00:02\t" + reason + "\tFirst\thttp://l\r\n");
   EXPECT_EQ(ErrorLog(), "First\thttp://l\r\n");
   EXPECT_FALSE(form->PageWaitTimer.Enabled()) << "no keys are waited for";
@@ -133,7 +136,10 @@ TEST_F(NotOpened, AnOpenerThatCannotStartLogsThePostAtOnce) {
   ASSERT_FALSE(sim->sent.empty());
   EXPECT_GE(sim->sent.front().atMs, kStartMs + 9000) << "only Second's keys";
   EXPECT_EQ(std::count_if(sim->warnings.begin(), sim->warnings.end(),
-                          [](const std::string& w) { return w.find("\"First\" was not sent: the address could not be opened") != std::string::npos; }),
+                          [](const std::string& w) {
+                            return w.find("\"First\" was not sent: the address could not be opened") !=
+                                   std::string::npos;
+                          }),
             1);
 }
 

@@ -20,18 +20,24 @@ TEST(DataFolderRule, BesideTheProgramWhenUsableElseTheUsersOwn) {
     platform::Folders expected;
   };
   const Case cases[] = {
-      {"portable copy or per-user install", {"/home/u/.local/lib/postclock", true, "/x", "/home/u"},
+      {"portable copy or per-user install",
+       {"/home/u/.local/lib/postclock", true, "/x", "/home/u"},
        {"/home/u/.local/lib/postclock/Data", "/home/u/.local/lib/postclock/Data/help.htm", ""}},
-      {"installed by the package", {"/usr/bin", false, "", "/home/u"},
+      {"installed by the package",
+       {"/usr/bin", false, "", "/home/u"},
        {"/home/u/.local/share/postclock/Data", "/usr/share/postclock/help.htm", "/usr/share/postclock"}},
-      {"XDG_DATA_HOME set", {"/usr/bin", false, "/data/u", "/home/u"},
+      {"XDG_DATA_HOME set",
+       {"/usr/bin", false, "/data/u", "/home/u"},
        {"/data/u/postclock/Data", "/usr/share/postclock/help.htm", "/usr/share/postclock"}},
-      {"XDG_DATA_HOME relative, which the XDG rules say to ignore", {"/usr/bin", false, "rel", "/home/u"},
+      {"XDG_DATA_HOME relative, which the XDG rules say to ignore",
+       {"/usr/bin", false, "rel", "/home/u"},
        {"/home/u/.local/share/postclock/Data", "/usr/share/postclock/help.htm", "/usr/share/postclock"}},
-      {"home with a trailing slash", {"/opt/pc/bin", false, "", "/home/u/"},
+      {"home with a trailing slash",
+       {"/opt/pc/bin", false, "", "/home/u/"},
        {"/home/u/.local/share/postclock/Data", "/opt/pc/share/postclock/help.htm", "/opt/pc/share/postclock"}},
       {"program in the root folder", {"/", true, "", "/root"}, {"/Data", "/Data/help.htm", ""}},
-      {"no home and no XDG_DATA_HOME: beside the program all the same", {"/usr/bin", false, "", ""},
+      {"no home and no XDG_DATA_HOME: beside the program all the same",
+       {"/usr/bin", false, "", ""},
        {"/usr/bin/Data", "/usr/bin/Data/help.htm", ""}},
   };
   for (const Case& c : cases) {
@@ -58,9 +64,7 @@ class PrepareDataFolder : public ::testing::Test {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  platform::Folders Folders(const fs::path& data) const {
-    return {data.string(), "", (root / "share").string()};
-  }
+  platform::Folders Folders(const fs::path& data) const { return {data.string(), "", (root / "share").string()}; }
   const fs::path root = fs::temp_directory_path() / ("postclock-datafolder-" + std::to_string(::getpid()));
 };
 

@@ -55,8 +55,8 @@ class ScopedEnv {
 // A program that writes the arguments it was given, each ended by a NUL, to `record`.
 void WriteRecorder(const fs::path& program, const fs::path& record) {
   WriteFile(program,
-            "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + record.string() + ".part'\nmv '" + record.string() +
-                ".part' '" + record.string() + "'\n",
+            "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + record.string() + ".part'\nmv '" + record.string() + ".part' '" +
+                record.string() + "'\n",
             true);
 }
 
@@ -192,8 +192,8 @@ TEST(PosixShell, OwnProcessesAreThisProgramAndWhatStartStartedWhileItRuns) {
   const fs::path program = dir.path() / "editor";
   const fs::path record = dir.path() / "pids";
   // The editor and a helper under it.
-  WriteFile(program,
-            "#!/bin/sh\nsleep 30 &\nprintf '%s\\n%s\\n' $$ $! > \"$1.part\"\nmv \"$1.part\" \"$1\"\nwait\n", true);
+  WriteFile(program, "#!/bin/sh\nsleep 30 &\nprintf '%s\\n%s\\n' $$ $! > \"$1.part\"\nmv \"$1.part\" \"$1\"\nwait\n",
+            true);
   posix::PosixShell shell;
   ASSERT_TRUE(shell.Start(program.string(), record.string()));
   const std::vector<long> pids = WaitForPids(record);
@@ -216,7 +216,8 @@ TEST(PosixShell, OwnProcessesAreThisProgramAndWhatStartStartedWhileItRuns) {
   // Once the editor has ended and been collected, its id may go to anyone.
   kill(static_cast<pid_t>(pids[1]), SIGTERM);
   kill(static_cast<pid_t>(pids[0]), SIGTERM);
-  for (int i = 0; i < 500 && shell.IsOwnProcess(pids[0]); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && shell.IsOwnProcess(pids[0]); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(shell.IsOwnProcess(pids[0]));
 }
 
@@ -321,7 +322,9 @@ TEST_F(XdgDesktop, BrowserWindowNamesFromWhatXdgOpenWouldRun) {
   const Case cases[] = {
       {"class named by the desktop file, then the program", "wrapped.desktop", "", {"chromium", "browser-wrapper"}},
       {"a link followed to its file", "linked.desktop", "", {"x-www-browser", "firefox-esr"}},
-      {"a default that cannot start is passed over", "gone.desktop;broken.desktop;linked.desktop", "",
+      {"a default that cannot start is passed over",
+       "gone.desktop;broken.desktop;linked.desktop",
+       "",
        {"x-www-browser", "firefox-esr"}},
       {"no default: BROWSER", "", "missing %s:lynx -dump %s", {"lynx"}},
       {"no default, no BROWSER: the usual commands", "", "", {"x-www-browser", "firefox-esr"}},

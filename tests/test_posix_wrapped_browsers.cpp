@@ -28,7 +28,8 @@ using Args = std::vector<std::string>;
 
 // A focused window of a browser as its X11 class names it.
 platform::FocusInfo Window(const std::string& instance, const std::string& windowClass) {
-  return {.window = 0x4200001, .title = "Compose - Browser", .pid = 0, .instance = instance, .windowClass = windowClass};
+  return {
+      .window = 0x4200001, .title = "Compose - Browser", .pid = 0, .instance = instance, .windowClass = windowClass};
 }
 
 // Whether the focus rule takes `w`, new since the open, for the post's window.
@@ -50,28 +51,50 @@ class HandlerEntries : public ::testing::Test {
     env.dataHome = (r / "data").string();
     env.configHome = (r / "config").string();
     env.path = {(r / "usr/bin").string(), (r / "bin").string()};
-    WriteFile(r / "usr/bin/chromium", "#!/bin/sh\nLIBDIR=/usr/lib/chromium\nAPPNAME=chromium\n"
-                                      "exec $LIBDIR/$APPNAME $CHROMIUM_FLAGS \"$@\"\n", true);
-    WriteFile(r / "usr/lib/firefox-esr/firefox-esr", "\x7f" "ELF", true);
+    WriteFile(r / "usr/bin/chromium",
+              "#!/bin/sh\nLIBDIR=/usr/lib/chromium\nAPPNAME=chromium\n"
+              "exec $LIBDIR/$APPNAME $CHROMIUM_FLAGS \"$@\"\n",
+              true);
+    WriteFile(r / "usr/lib/firefox-esr/firefox-esr",
+              "\x7f"
+              "ELF",
+              true);
     // Chrome: the command is a link to a script in /opt that runs the browser next to it.
     WriteFile(r / "opt/google/chrome/google-chrome",
               "#!/bin/bash\nHERE=\"`dirname \"$0\"`\"\nexport CHROME_WRAPPER=\"`readlink -f \"$0\"`\"\n"
-              "exec -a \"$0\" \"$HERE/chrome\" \"$@\"\n", true);
+              "exec -a \"$0\" \"$HERE/chrome\" \"$@\"\n",
+              true);
     fs::create_directories(r / "usr/bin");
     fs::create_symlink(r / "opt/google/chrome/google-chrome", r / "usr/bin/google-chrome-stable");
-    WriteFile(r / "usr/bin/flatpak", "\x7f" "ELF", true);
-    WriteFile(r / "usr/bin/snap", "\x7f" "ELF", true);
+    WriteFile(r / "usr/bin/flatpak",
+              "\x7f"
+              "ELF",
+              true);
+    WriteFile(r / "usr/bin/snap",
+              "\x7f"
+              "ELF",
+              true);
     fs::create_directories(r / "snap/bin");
     fs::create_symlink(r / "usr/bin/snap", r / "snap/bin/firefox");
-    WriteFile(r / "usr/bin/firejail", "\x7f" "ELF", true);
-    WriteFile(r / "usr/bin/env", "\x7f" "ELF", true);
+    WriteFile(r / "usr/bin/firejail",
+              "\x7f"
+              "ELF",
+              true);
+    WriteFile(r / "usr/bin/env",
+              "\x7f"
+              "ELF",
+              true);
     // A chain of two scripts, the last ending in the browser.
     WriteFile(r / "bin/browser-script",
               "#!/bin/sh\n# exec firefox-esr \"$@\" in a comment\nexport BROWSER_FLAGS=1\n"
               "if [ -n \"$DEBUG\" ]; then\n  exec gdb --args chromium \"$@\"\nfi\n"
-              "exec '" + (r / "bin/second script").string() + "' --kiosk \"$@\"\n", true);
-    WriteFile(r / "bin/second script", "#!/usr/bin/env bash\nset -e\nexec LANG=C chromium --no-sandbox \\\n"
-              "  --user-data-dir=\"$HOME/p\" \"$@\" >>/tmp/log 2>&1\n", true);
+              "exec '" +
+                  (r / "bin/second script").string() + "' --kiosk \"$@\"\n",
+              true);
+    WriteFile(r / "bin/second script",
+              "#!/usr/bin/env bash\nset -e\nexec LANG=C chromium --no-sandbox \\\n"
+              "  --user-data-dir=\"$HOME/p\" \"$@\" >>/tmp/log 2>&1\n",
+              true);
   }
 
   Args NamesOf(const std::string& entry) {
@@ -88,7 +111,7 @@ TEST_F(HandlerEntries, TheBrowserBehindEachKindOfEntryIsRecognised) {
   const std::string r = dir.path().string();
   struct Case {
     const char* what;
-    std::string entry;  // after Type=Application
+    std::string entry;           // after Type=Application
     platform::FocusInfo window;  // the browser's window as it shows
   };
   const Case cases[] = {
@@ -100,14 +123,16 @@ TEST_F(HandlerEntries, TheBrowserBehindEachKindOfEntryIsRecognised) {
        Window("google-chrome", "Google-chrome")},
       {"Chrome's script runs the browser next to it", "Exec=" + Q(r + "/usr/bin/google-chrome-stable") + " %U\n",
        Window("chrome", "Chrome")},
-      {"Flatpak", "Exec=" + Q(r + "/usr/bin/flatpak") + " run --branch=stable --arch=x86_64 --command=firefox "
-                  "--file-forwarding org.mozilla.firefox @@u %u @@\n",
+      {"Flatpak",
+       "Exec=" + Q(r + "/usr/bin/flatpak") +
+           " run --branch=stable --arch=x86_64 --command=firefox "
+           "--file-forwarding org.mozilla.firefox @@u %u @@\n",
        Window("Navigator", "firefox")},
-      {"Flatpak, options with separate values", "Exec=flatpak run --branch stable --arch x86_64 org.chromium.Chromium %U\n",
-       Window("chromium", "Chromium")},
+      {"Flatpak, options with separate values",
+       "Exec=flatpak run --branch stable --arch x86_64 org.chromium.Chromium %U\n", Window("chromium", "Chromium")},
       {"Snap through env, as snapd writes it",
-       "Exec=env BAMF_DESKTOP_FILE_HINT=/var/lib/snapd/desktop/applications/firefox_firefox.desktop " + Q(r + "/snap/bin/firefox") +
-           " %u\n",
+       "Exec=env BAMF_DESKTOP_FILE_HINT=/var/lib/snapd/desktop/applications/firefox_firefox.desktop " +
+           Q(r + "/snap/bin/firefox") + " %u\n",
        Window("Navigator", "firefox")},
       {"snap run", "Exec=/usr/bin/snap run chromium %U\n", Window("chromium", "Chromium")},
       {"env with variables and options",
@@ -118,8 +143,7 @@ TEST_F(HandlerEntries, TheBrowserBehindEachKindOfEntryIsRecognised) {
        Window("chromium", "Chromium")},
       {"firejail", "Exec=firejail --private --profile=/etc/firejail/chromium.profile chromium %U\n",
        Window("chromium", "Chromium")},
-      {"a shell command line", "Exec=sh -c \"exec chromium --incognito\" sh %u\n",
-       Window("chromium", "Chromium")},
+      {"a shell command line", "Exec=sh -c \"exec chromium --incognito\" sh %u\n", Window("chromium", "Chromium")},
   };
   for (const Case& c : cases) {
     const Args names = NamesOf(c.entry);
@@ -137,7 +161,8 @@ TEST_F(HandlerEntries, WhatCannotBeReadThroughIsLeftOut) {
   WriteFile(r + "/bin/python-launcher", "#!/usr/bin/python3\nexec chromium\n", true);
   EXPECT_EQ(NamesOf("Exec=" + Q(r + "/bin/loop") + " %u\n"), Args{"loop"}) << "a script that runs itself";
   EXPECT_EQ(NamesOf("Exec=" + Q(r + "/bin/unbalanced") + " %u\n"), Args{"unbalanced"});
-  EXPECT_EQ(NamesOf("Exec=" + Q(r + "/bin/python-launcher") + " %u\n"), Args{"python-launcher"}) << "not a shell script";
+  EXPECT_EQ(NamesOf("Exec=" + Q(r + "/bin/python-launcher") + " %u\n"), Args{"python-launcher"})
+      << "not a shell script";
   EXPECT_EQ(NamesOf("Exec=env %u\n"), Args{});
   EXPECT_EQ(NamesOf("Exec=flatpak install x %u\n"), Args{});
   EXPECT_EQ(NamesOf("Exec=/usr/bin/chromium %U\n"), Args{"chromium"}) << "$LIBDIR/$APPNAME names nothing";

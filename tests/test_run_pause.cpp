@@ -74,12 +74,7 @@ TEST_F(RunPause, ThresholdTestsAreStrict) {
   const Case cases[] = {
       {4920, 0, 4950, 0},  // at the threshold: goes on
       {4950, 0, 4920, 1},  // past it: turns
-      {4920, 1, 4890, 1},
-      {4921, 0, 4891, 1},
-      {120, 1, 90, 1},
-      {90, 1, 120, 0},
-      {120, 0, 150, 0},
-      {119, 1, 149, 0},
+      {4920, 1, 4890, 1}, {4921, 0, 4891, 1}, {120, 1, 90, 1}, {90, 1, 120, 0}, {120, 0, 150, 0}, {119, 1, 149, 0},
   };
   form->StartButton.Click();
   for (const auto& c : cases) {
@@ -144,7 +139,8 @@ TEST_F(RunPause, TheComputerIsKeptAwakeWhileRunning) {
   EXPECT_TRUE(sim->sleepHeld);
   form->OnClose();
   EXPECT_FALSE(sim->sleepHeld);
-  EXPECT_EQ(sim->sleepCalls, (std::vector<Call>{{t0, true}, {t0 + 2000, false}, {t0 + 2500, true}, {t0 + 3000, false}}));
+  EXPECT_EQ(sim->sleepCalls,
+            (std::vector<Call>{{t0, true}, {t0 + 2000, false}, {t0 + 2500, true}, {t0 + 3000, false}}));
 }
 
 }  // namespace

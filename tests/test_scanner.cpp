@@ -27,7 +27,8 @@ TEST_F(Scanner, RoadOfOnePostAndTheOneDueDuringItsSubmission) {
   EXPECT_TRUE(sim->opened.empty());
   RunUntil(5000);
   ASSERT_EQ(sim->opened.size(), 1u);
-  EXPECT_EQ(sim->opened[0].target, std::string(kUrl1) + "https%3A%2F%2Fa.test%2Fp&text=Hello" + kUrl2 + "https%3A%2F%2Fa.test%2Fp");
+  EXPECT_EQ(sim->opened[0].target,
+            std::string(kUrl1) + "https%3A%2F%2Fa.test%2Fp&text=Hello" + kUrl2 + "https%3A%2F%2Fa.test%2Fp");
   EXPECT_FALSE(form->ScanTimer.Enabled());
   EXPECT_TRUE(form->LightTimer.Enabled()) << "the light sweeps on through the submission";
   EXPECT_EQ(files.AtEnd(), std::nullopt) << "the schedule was closed";
@@ -165,9 +166,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PressCase{"pause and start in the post's own second", "12:00:05---Once---l", {5300}, {"Once"}, ""},
         PressCase{"again after its keys went out", "12:00:05---Once---l", {5300, 11000, 16500}, {"Once"}, ""},
-        PressCase{"an over-long post, logged in its second", "12:00:05---" + kTooLong + "---l", {5300}, {},
+        PressCase{"an over-long post, logged in its second",
+                  "12:00:05---" + kTooLong + "---l",
+                  {5300},
+                  {},
                   kTooLong + "\tl\r\n"},
-        PressCase{"an over-long post, pressed twice", "12:00:05---" + kTooLong + "---l", {5300, 5600}, {},
+        PressCase{"an over-long post, pressed twice",
+                  "12:00:05---" + kTooLong + "---l",
+                  {5300, 5600},
+                  {},
                   kTooLong + "\tl\r\n"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
@@ -287,8 +294,8 @@ std::function<std::optional<std::string>(std::int64_t)> LocalClock(std::int64_t 
 TEST_F(Scanner, ChangeToSummerTimeServesNothingOfTheSkippedHour) {
   // 13:00:09 is followed by 14:00:10.
   sim->timeText = LocalClock(kStartMs / 1000 + 10, 3600, 7200);
-  BootAndStart(Lines({"13:00:08---Before---l", "13:30:00---Skipped hour---l", "14:00:05---Skipped too---l",
-                      "14:00:12---After---l"}));
+  BootAndStart(Lines(
+      {"13:00:08---Before---l", "13:30:00---Skipped hour---l", "14:00:05---Skipped too---l", "14:00:12---After---l"}));
   ASSERT_EQ(form->ClockBox.Text(), "13:00:00");
   RunUntil(180000);
   EXPECT_EQ(OpenedTexts(), (Texts{"Before", "After"}));

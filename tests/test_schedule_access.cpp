@@ -20,9 +20,9 @@ namespace {
 class ScheduleAccess : public SchedulerFixture {
  protected:
   std::size_t Warned(const std::string& what) const {
-    return static_cast<std::size_t>(std::count_if(sim->warnings.begin(), sim->warnings.end(), [&](const std::string& w) {
-      return w.find(what) != std::string::npos;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(sim->warnings.begin(), sim->warnings.end(),
+                      [&](const std::string& w) { return w.find(what) != std::string::npos; }));
   }
   std::string Tip() const { return form->StatusBarLabel.ToolTip(); }
   void PutSchedule(const std::string& bytes) {
@@ -69,14 +69,16 @@ TEST_F(ScheduleAccess, AFolderInPlaceOfTheScheduleIsASpellSaidEverywhere) {
   EXPECT_EQ(Tip(), "");
   const std::string history = ReadData("History.db");
   if (secondBegan) {
-    EXPECT_EQ(Warned(path + " can be read again (it could not be read from " + secondBegan + " to 2026-06-19 12:00:12"), 1u)
+    EXPECT_EQ(Warned(path + " can be read again (it could not be read from " + secondBegan + " to 2026-06-19 12:00:12"),
+              1u)
         << ::testing::PrintToString(sim->warnings);
     const auto first = history.find("\r\n");
     ASSERT_NE(first, std::string::npos) << history;
     EXPECT_TRUE(history.substr(0, first).starts_with("2026-06-19 12:00:11\tnot read: ")) << history;
     EXPECT_TRUE(history.substr(0, first).ends_with(", from 2026-06-19 12:00:03 to 2026-06-19 12:00:11\t\t")) << history;
-    EXPECT_EQ(history.substr(first + 2),
-              "2026-06-19 12:00:12\tnot read: not a regular file, from 2026-06-19 12:00:11 to 2026-06-19 12:00:12\t\t\r\n");
+    EXPECT_EQ(
+        history.substr(first + 2),
+        "2026-06-19 12:00:12\tnot read: not a regular file, from 2026-06-19 12:00:11 to 2026-06-19 12:00:12\t\t\r\n");
   } else {
     EXPECT_TRUE(history.starts_with("2026-06-19 12:00:12\tnot read: ")) << history;
     EXPECT_TRUE(history.ends_with(", from 2026-06-19 12:00:03 to 2026-06-19 12:00:12\t\t\r\n")) << history;

@@ -66,11 +66,14 @@ class ScheduleCheckTest : public SimFixture {
       check::CheckScheduleBytes(bytes, files, check);
     } else {
       int readings = 0;
-      const bool ok = check::CheckSchedule([&](const std::function<void(std::string_view)>& piece) {
-        ++readings;
-        for (std::size_t at = 0; at < bytes.size(); at += pieceSize) piece(std::string_view(bytes).substr(at, pieceSize));
-        return true;
-      }, files, check);
+      const bool ok = check::CheckSchedule(
+          [&](const std::function<void(std::string_view)>& piece) {
+            ++readings;
+            for (std::size_t at = 0; at < bytes.size(); at += pieceSize)
+              piece(std::string_view(bytes).substr(at, pieceSize));
+            return true;
+          },
+          files, check);
       EXPECT_TRUE(ok);
       EXPECT_EQ(readings, 2);
     }
@@ -111,76 +114,124 @@ TEST_F(ScheduleCheckTest, TwentyFourHourClock) {
       {"a tab is not trimmed, and shown", Post("\t12:00:05"), {"1: time \"<U+0009>12:00:05\" never matches"}, 1},
       {"spaces only", "   \n", {"1: time \"\" never matches", "1: the text is empty"}, 1},
       {"empty lines are skipped but counted", "\n\r\n" + Post("1:00:00"), {"3: time \"1:00:00\""}, 1},
-      {"a byte-order mark is no part of the first line", "\xEF\xBB\xBF" "1:00:00 --- Hi\r\n", {"1: time \"1:00:00\""}, 1},
-      {"half a mark is text", "\xEF\xBB" "12:00:05 --- Hi\n",
-       {"1: time \"\xC3\xAF\xC2\xBB" "12:00:05\" never matches", "1: bytes that are not UTF-8"}, 1},
-      {"lone CRs end lines", "1:00:00 --- Hi\r2:00:00 --- Hi\r\r12:00:05 --- Hi",
-       {"1: time \"1:00:00\"", "2: time \"2:00:00\""}, 2},
+      {"a byte-order mark is no part of the first line",
+       "\xEF\xBB\xBF"
+       "1:00:00 --- Hi\r\n",
+       {"1: time \"1:00:00\""},
+       1},
+      {"half a mark is text",
+       "\xEF\xBB"
+       "12:00:05 --- Hi\n",
+       {"1: time \"\xC3\xAF\xC2\xBB"
+        "12:00:05\" never matches",
+        "1: bytes that are not UTF-8"},
+       1},
+      {"lone CRs end lines",
+       "1:00:00 --- Hi\r2:00:00 --- Hi\r\r12:00:05 --- Hi",
+       {"1: time \"1:00:00\"", "2: time \"2:00:00\""},
+       2},
       {"140 characters go out", Post("12:00:05", std::string(140, 'x')), {}, 0},
-      {"141 characters", Post("12:00:05", std::string(141, 'x')),
-       {"1: text of 141 characters, over 140: it is logged"}, 1},
-      {"counted in UTF-16 units", Post("12:00:05", std::string(139, 'x') + "\xF0\x9F\x98\x80"),
-       {"1: text of 141 characters"}, 1},
+      {"141 characters",
+       Post("12:00:05", std::string(141, 'x')),
+       {"1: text of 141 characters, over 140: it is logged"},
+       1},
+      {"counted in UTF-16 units",
+       Post("12:00:05", std::string(139, 'x') + "\xF0\x9F\x98\x80"),
+       {"1: text of 141 characters"},
+       1},
       {"an accent counts one", Post("12:00:05", std::string(139, 'x') + "\xC3\xA9"), {}, 0},
-      {"wrong time and too long count once", Post("1:0:0", std::string(141, 'x')),
-       {"1: time", "1: text of 141"}, 1},
-      {"more than two separators", "12:00:05 --- a --- http://l --- more\n",
-       {"1: more than two \"---\": what follows the link is cut off"}, 0},
+      {"wrong time and too long count once", Post("1:0:0", std::string(141, 'x')), {"1: time", "1: text of 141"}, 1},
+      {"more than two separators",
+       "12:00:05 --- a --- http://l --- more\n",
+       {"1: more than two \"---\": what follows the link is cut off"},
+       0},
       {"four hyphens are one separator", "12:00:05 ---- a --- http://l\n", {}, 0},
       {"empty text", "12:00:05 --- --- http://l\n", {"1: the text is empty"}, 0},
       {"no link", "12:00:05 --- Hello\n", {}, 0},
       {"a link written as nothing", "12:00:05 --- Hello --- \n", {"1: the link is empty"}, 0},
-      {"not UTF-8", Post("12:00:05", "caf\xE9"), {"1: bytes that are not UTF-8, read in the system's 8-bit code page"}, 0},
-      {"six posts in one second go out", Post("13:00:00") + Post("13:00:00") + Post("13:00:00") +
-                                              Post("13:00:00") + Post("13:00:00") + Post("13:00:00"),
-       {}, 0},
-      {"the seventh is a minute late", Post("13:00:00") + Post("13:00:00") + Post("13:00:00") +
-                                           Post("13:00:00") + Post("13:00:00") + Post("13:00:00") +
-                                           Post("13:00:00"),
-       {"7: too many posts close together"}, 1},
-      {"neighbouring seconds add up", Post("13:00:00") + Post("13:00:00") + Post("13:00:00") +
-                                          Post("13:00:00") + Post("13:00:00") + Post("13:00:05") +
-                                          Post("13:00:05") + Post("13:00:05"),
-       {"7: too many posts close together: lines 7 to 8 (2 posts)"}, 2},
-      {"within a second the upper line goes first", Post("13:00:05") + Post("13:00:00") + Post("13:00:00") +
-                                               Post("13:00:00") + Post("13:00:00") + Post("13:00:00") +
-                                               Post("13:00:05") + Post("13:00:05"),
-       {"7: too many posts close together: lines 7 to 8 (2 posts)"}, 2},
-      {"over-long posts are logged at once", Post("13:00:00", std::string(141, 'x')) + Post("13:00:00") +
-                                                 Post("13:00:00") + Post("13:00:00") + Post("13:00:00") +
-                                                 Post("13:00:00") + Post("13:00:00"),
-       {"1: text of 141"}, 1},
-      {"a crowd across midnight", Post("23:59:59") + Post("23:59:59") + Post("23:59:59") +
-                                      Post("23:59:59") + Post("23:59:59") + Post("23:59:59") +
-                                      Post("00:00:00"),
-       {"7: too many posts"}, 1},
-      {"a crowd across the check's first second", Post("11:59:59") + Post("11:59:59") + Post("11:59:59") +
-                                                      Post("11:59:59") + Post("11:59:59") + Post("11:59:59") +
-                                                      Post("12:00:00"),
-       {"7: too many posts"}, 1},
-      {"UTF-16", std::string("\xFF\xFE" "1\0" "2\0\r\0\n\0" "1\0" "3\0\r\0\n\0", 18),
-       {"1: the file is saved as UTF-16"}, 2},
-      {"UTF-16 without a mark", std::string("1\0" "2\0\n\0", 6), {"1: the file is saved as UTF-16"}, 1},
+      {"not UTF-8",
+       Post("12:00:05", "caf\xE9"),
+       {"1: bytes that are not UTF-8, read in the system's 8-bit code page"},
+       0},
+      {"six posts in one second go out",
+       Post("13:00:00") + Post("13:00:00") + Post("13:00:00") + Post("13:00:00") + Post("13:00:00") + Post("13:00:00"),
+       {},
+       0},
+      {"the seventh is a minute late",
+       Post("13:00:00") + Post("13:00:00") + Post("13:00:00") + Post("13:00:00") + Post("13:00:00") + Post("13:00:00") +
+           Post("13:00:00"),
+       {"7: too many posts close together"},
+       1},
+      {"neighbouring seconds add up",
+       Post("13:00:00") + Post("13:00:00") + Post("13:00:00") + Post("13:00:00") + Post("13:00:00") + Post("13:00:05") +
+           Post("13:00:05") + Post("13:00:05"),
+       {"7: too many posts close together: lines 7 to 8 (2 posts)"},
+       2},
+      {"within a second the upper line goes first",
+       Post("13:00:05") + Post("13:00:00") + Post("13:00:00") + Post("13:00:00") + Post("13:00:00") + Post("13:00:00") +
+           Post("13:00:05") + Post("13:00:05"),
+       {"7: too many posts close together: lines 7 to 8 (2 posts)"},
+       2},
+      {"over-long posts are logged at once",
+       Post("13:00:00", std::string(141, 'x')) + Post("13:00:00") + Post("13:00:00") + Post("13:00:00") +
+           Post("13:00:00") + Post("13:00:00") + Post("13:00:00"),
+       {"1: text of 141"},
+       1},
+      {"a crowd across midnight",
+       Post("23:59:59") + Post("23:59:59") + Post("23:59:59") + Post("23:59:59") + Post("23:59:59") + Post("23:59:59") +
+           Post("00:00:00"),
+       {"7: too many posts"},
+       1},
+      {"a crowd across the check's first second",
+       Post("11:59:59") + Post("11:59:59") + Post("11:59:59") + Post("11:59:59") + Post("11:59:59") + Post("11:59:59") +
+           Post("12:00:00"),
+       {"7: too many posts"},
+       1},
+      {"UTF-16",
+       std::string("\xFF\xFE"
+                   "1\0"
+                   "2\0\r\0\n\0"
+                   "1\0"
+                   "3\0\r\0\n\0",
+                   18),
+       {"1: the file is saved as UTF-16"},
+       2},
+      {"UTF-16 without a mark",
+       std::string("1\0"
+                   "2\0\n\0",
+                   6),
+       {"1: the file is saved as UTF-16"},
+       1},
       // A NUL here and there is a control character in a line, not a sign of UTF-16.
-      {"a NUL in the first text", Post("13:00:00", std::string("He\0llo", 6)) + Post("13:00:01"),
-       {"1: a control character (U+0000) in the text: it is logged in Errors.db, not posted"}, 1},
-      {"a tab in a link", Post("13:00:00") + Post("13:00:01", "Hi", "http://l/\tx"),
-       {"2: a control character (U+0009) in the link"}, 1},
+      {"a NUL in the first text",
+       Post("13:00:00", std::string("He\0llo", 6)) + Post("13:00:01"),
+       {"1: a control character (U+0000) in the text: it is logged in Errors.db, not posted"},
+       1},
+      {"a tab in a link",
+       Post("13:00:00") + Post("13:00:01", "Hi", "http://l/\tx"),
+       {"2: a control character (U+0009) in the link"},
+       1},
 #ifdef _WIN32
       // Windows reads the line in its code page, as the scanner does: 0x85 is an ellipsis in 1252.
       {"a byte 0x85 read in the code page", Post("13:00:00", "dots\x85"), {"1: bytes that are not UTF-8"}, 0},
 #else
-      {"a C1 control read from a Latin-1 byte", Post("13:00:00", "dots\x85"),
-       {"1: a control character (U+0085) in the text", "1: bytes that are not UTF-8"}, 1},
+      {"a C1 control read from a Latin-1 byte",
+       Post("13:00:00", "dots\x85"),
+       {"1: a control character (U+0085) in the text", "1: bytes that are not UTF-8"},
+       1},
 #endif
-      {"a binary file", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\n\x03\0>\0", 17),
+      {"a binary file",
+       std::string("\x7F"
+                   "ELF\x02\x01\x01\0\0\0\0\0\n\x03\0>\0",
+                   17),
        {"1: time \"<U+007F>ELF<U+0002><U+0001><U+0001><U+0000><U+0000><U+0000><U+0000><U+0000>\" never matches",
         "1: the text is empty", "2: time \"<U+0003><U+0000>><U+0000>\" never matches", "2: the text is empty"},
        2},
-      {"control lines are logged at once, not late", Post("13:00:00", std::string("x\0", 2)) + Post("13:00:00") +
-                                                          Post("13:00:00") + Post("13:00:00") + Post("13:00:00") +
-                                                          Post("13:00:00") + Post("13:00:00"),
-       {"1: a control character (U+0000)"}, 1},
+      {"control lines are logged at once, not late",
+       Post("13:00:00", std::string("x\0", 2)) + Post("13:00:00") + Post("13:00:00") + Post("13:00:00") +
+           Post("13:00:00") + Post("13:00:00") + Post("13:00:00"),
+       {"1: a control character (U+0000)"},
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -201,7 +252,8 @@ std::string Posts(int count, const std::string& time) {
 TEST_F(ScheduleCheckTest, LateLinesOneAfterAnotherAreNamedOnce) {
   UseFormat("%H:%M:%S");
   const std::string each = " (each post takes about 11 s)";
-  const std::string one = "too many posts close together: this one would be more than a minute late and is logged instead" + each;
+  const std::string one =
+      "too many posts close together: this one would be more than a minute late and is logged instead" + each;
   auto run = [&each](int first, int last, int posts) {
     return std::to_string(first) + ": too many posts close together: lines " + std::to_string(first) + " to " +
            std::to_string(last) + " (" + std::to_string(posts) +
@@ -210,24 +262,35 @@ TEST_F(ScheduleCheckTest, LateLinesOneAfterAnotherAreNamedOnce) {
   const CheckCase cases[] = {
       {"one late line", Posts(7, "13:00:00"), {"7: " + one}, 1},
       {"a run", Posts(10, "13:00:00"), {run(7, 10, 4)}, 4},
-      {"two runs parted by a line that goes out", Posts(8, "13:00:00") + Post("15:00:00") + Posts(2, "13:00:00"),
-       {run(7, 8, 2), run(10, 11, 2)}, 4},
-      {"a run at the end, without a last line end", Post("15:00:00") + Posts(8, "13:00:00") + "13:00:00 --- Hi",
-       {run(8, 10, 3)}, 3},
+      {"two runs parted by a line that goes out",
+       Posts(8, "13:00:00") + Post("15:00:00") + Posts(2, "13:00:00"),
+       {run(7, 8, 2), run(10, 11, 2)},
+       4},
+      {"a run at the end, without a last line end",
+       Post("15:00:00") + Posts(8, "13:00:00") + "13:00:00 --- Hi",
+       {run(8, 10, 3)},
+       3},
       {"one late line at the end", Posts(6, "13:00:00") + Post("15:00:00") + Post("13:00:00"), {"8: " + one}, 1},
       {"two crowds, each its own run", Posts(8, "13:00:00") + Posts(9, "18:00:00"), {run(7, 8, 2), run(15, 17, 3)}, 5},
       {"empty lines do not part a run", Posts(7, "13:00:00") + "\n\r\n" + Posts(2, "13:00:00"), {run(7, 11, 3)}, 3},
       // A line that never matches is no part of the crowd.
-      {"a line with a wrong time parts it", Posts(7, "13:00:00") + Post("1:00:00") + Post("13:00:00"),
-       {"7: " + one, "8: time \"1:00:00\" never matches", "9: " + one}, 3},
+      {"a line with a wrong time parts it",
+       Posts(7, "13:00:00") + Post("1:00:00") + Post("13:00:00"),
+       {"7: " + one, "8: time \"1:00:00\" never matches", "9: " + one},
+       3},
       // A run is known once it ends: the other problems of its lines come before it.
-      {"another problem within a run", Posts(7, "13:00:00") + "13:00:00 --- Hello --- \n" + Post("13:00:00"),
-       {"8: the link is empty", run(7, 9, 3)}, 3},
-      {"an over-long line within a run is late as well", Posts(7, "13:00:00") + Post("13:00:00", std::string(141, 'x')) +
-                                                            Post("13:00:00"),
-       {"8: text of 141 characters", run(7, 9, 3)}, 3},
-      {"crowded across midnight at the start of the file", Post("00:00:00") + Posts(7, "23:59:59"),
-       {"1: " + one, "8: " + one}, 2},
+      {"another problem within a run",
+       Posts(7, "13:00:00") + "13:00:00 --- Hello --- \n" + Post("13:00:00"),
+       {"8: the link is empty", run(7, 9, 3)},
+       3},
+      {"an over-long line within a run is late as well",
+       Posts(7, "13:00:00") + Post("13:00:00", std::string(141, 'x')) + Post("13:00:00"),
+       {"8: text of 141 characters", run(7, 9, 3)},
+       3},
+      {"crowded across midnight at the start of the file",
+       Post("00:00:00") + Posts(7, "23:59:59"),
+       {"1: " + one, "8: " + one},
+       2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -239,7 +302,8 @@ TEST_F(ScheduleCheckTest, LateLinesOneAfterAnotherAreNamedOnce) {
 
 // The lines late from a crowd, as the serving model leaves them when every line is kept and
 // served in order (the earliest second first, the upper line first), twice round the day.
-std::set<std::size_t> LateByTheModel(const check::ClockTexts& texts, const std::vector<std::pair<std::string, bool>>& lines) {
+std::set<std::size_t> LateByTheModel(const check::ClockTexts& texts,
+                                     const std::vector<std::pair<std::string, bool>>& lines) {
   std::vector<std::pair<std::int32_t, std::size_t>> order;  // second, line number
   for (std::size_t i = 0; i < lines.size(); ++i) order.push_back({*texts.SecondOf(lines[i].first), i + 1});
   std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -248,8 +312,9 @@ std::set<std::size_t> LateByTheModel(const check::ClockTexts& texts, const std::
   for (int round = 0; round < 2; ++round)
     for (const auto& [second, line] : order) {
       const bool logged = lines[line - 1].second;
-      if (!serving.Serve(second + std::int64_t{round} * check::ClockTexts::kDaySeconds,
-                         logged ? scheduler::ServingModel::kSecondsPerLoggedPost : scheduler::ServingModel::kSecondsPerPost) &&
+      if (!serving.Serve(
+              second + std::int64_t{round} * check::ClockTexts::kDaySeconds,
+              logged ? scheduler::ServingModel::kSecondsPerLoggedPost : scheduler::ServingModel::kSecondsPerPost) &&
           round == 1)
         late.insert(line);
     }
@@ -318,8 +383,10 @@ TEST_F(ScheduleCheckTest, TwelveHourClock) {
   UseFormat("%I:%M:%S %p");
   const CheckCase cases[] = {
       {"good lines", Post("03:05:09 PM") + Post("12:00:00 AM") + Post("11:59:59 PM"), {}, 0},
-      {"24-hour form", Post("15:05:09"),
-       {"1: time \"15:05:09\" never matches: the clock shows times like 12:00:00 PM"}, 1},
+      {"24-hour form",
+       Post("15:05:09"),
+       {"1: time \"15:05:09\" never matches: the clock shows times like 12:00:00 PM"},
+       1},
       {"no designator", Post("03:05:09"), {"1: time \"03:05:09\" never matches"}, 1},
       {"designator in lower case", Post("03:05:09 pm"), {"1: time \"03:05:09 pm\" never matches"}, 1},
       {"no leading zero", Post("3:05:09 PM"), {"1: time \"3:05:09 PM\" never matches"}, 1},
@@ -337,7 +404,8 @@ TEST_F(ScheduleCheckTest, TwelveHourClock) {
 TEST_F(ScheduleCheckTest, DottedFormatByTheClocksRule) {
   UseFormat("%H.%M.%S");
   ExpectStarts(Run(Post("14:05:09")).problems, {});
-  ExpectStarts(Run(Post("14.05.09")).problems, {"1: time \"14.05.09\" never matches: the clock shows times like 12:00:00"});
+  ExpectStarts(Run(Post("14.05.09")).problems,
+               {"1: time \"14.05.09\" never matches: the clock shows times like 12:00:00"});
 }
 
 TEST_F(ScheduleCheckTest, AClockWithoutTextsMatchesNothing) {

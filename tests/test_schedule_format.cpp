@@ -57,7 +57,8 @@ TEST_P(ScheduleFormat, FirstPostDue) {
 }
 
 const FormatCase kFormatCases[] = {
-    {"SpacesTrimmed", "   12:00:05  ---  Good morning  ---  https://a.test/x  \r\n", Post{"Good morning", "https://a.test/x"}},
+    {"SpacesTrimmed", "   12:00:05  ---  Good morning  ---  https://a.test/x  \r\n",
+     Post{"Good morning", "https://a.test/x"}},
     {"TabBeforeTimePreventsMatch", "\t12:00:05---Tabbed---l\r\n", std::nullopt},
     {"TabAfterTimePreventsMatch", "12:00:05\t---Tabbed---l\r\n", std::nullopt},
     // Kept in the text, so the post holds a control character and is logged, not opened.
@@ -73,7 +74,8 @@ const FormatCase kFormatCases[] = {
     {"FieldsAfterTheLinkIgnored", "12:00:05---T---L---X---Y\r\n", Post{"T", "L"}},
     {"LineOfSpacesIsComparedAndPassed", "     \r\n12:00:05---After spaces---l\r\n", Post{"After spaces", "l"}},
     {"LineOfSpacesAlone", "     \r\n", std::nullopt},
-    {"EmptyLinesBetweenPosts", "\r\n\r\n11:00:00---Early---e\r\n\r\n\r\n12:00:05---Late---l\r\n\r\n", Post{"Late", "l"}},
+    {"EmptyLinesBetweenPosts", "\r\n\r\n11:00:00---Early---e\r\n\r\n\r\n12:00:05---Late---l\r\n\r\n",
+     Post{"Late", "l"}},
     {"LoneCrEndsALine", "11:00:00---Early---e\r12:00:05---Cr---l\r", Post{"Cr", "l"}},
     {"LfOnlyLinesAreLines", "11:00:00---Early---e\n12:00:05---Late---l\n", Post{"Late", "l"}},
     {"LfOnlyLinkEndsAtItsLine", "12:00:05---First---l\n11:00:00---Second---x\n", Post{"First", "l"}},

@@ -87,7 +87,8 @@ TEST_F(StartupTest, InitialValues) {
   EXPECT_EQ(form.LightLabel.BackColour(), kDarkRed);
 
   for (Control* c : form.AllControls()) {
-    const bool hidden = c == &form.LightLabel || c == &form.LengthLabel || c == &form.TextPrefixBox || c == &form.LinkPrefixBox;
+    const bool hidden =
+        c == &form.LightLabel || c == &form.LengthLabel || c == &form.TextPrefixBox || c == &form.LinkPrefixBox;
     EXPECT_EQ(c->Visible(), !hidden) << c->Name();
   }
   for (TextBox* t : {&form.PostTextBox, &form.PostLinkBox, &form.ClockBox, &form.TextPrefixBox, &form.LinkPrefixBox})

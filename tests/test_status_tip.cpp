@@ -171,7 +171,8 @@ TEST_F(StatusTipTest, UrlIniWithoutBothParts) {
     if (c.note.ends_with(after) || c.note.empty())
       EXPECT_EQ(f.StatusBarLabel.ToolTip(), c.note);
     else  // the system's own words for why
-      EXPECT_TRUE(f.StatusBarLabel.ToolTip().starts_with(c.note) && f.StatusBarLabel.ToolTip().ends_with(after)) << f.StatusBarLabel.ToolTip();
+      EXPECT_TRUE(f.StatusBarLabel.ToolTip().starts_with(c.note) && f.StatusBarLabel.ToolTip().ends_with(after))
+          << f.StatusBarLabel.ToolTip();
   }
 }
 

@@ -34,7 +34,8 @@ const FocusInfo kEditor{0x1800001, "Scheduled.db - Notepad2", -1, "notepad2", "N
 const std::vector<KeyAction> kTab{{Kind::Down, "Tab"}, {Kind::Up, "Tab"}};
 const std::vector<KeyAction> kEnter{{Kind::Down, "Return"}, {Kind::Up, "Return"}};
 const std::vector<KeyAction> kTilde{{Kind::Char, "~"}};
-const std::vector<KeyAction> kCtrlW{{Kind::Down, "Control_L"}, {Kind::Down, "w"}, {Kind::Up, "w"}, {Kind::Up, "Control_L"}};
+const std::vector<KeyAction> kCtrlW{
+    {Kind::Down, "Control_L"}, {Kind::Down, "w"}, {Kind::Up, "w"}, {Kind::Up, "Control_L"}};
 
 // One post clicked out through DispatchButton, with the display on Running (LightTimer on) and ScanTimer off
 // as a match in the scanner leaves it.
@@ -132,7 +133,7 @@ struct FocusStep {
 };
 struct FocusCase {
   const char* what;
-  bool browserKnown;  // the desktop can tell which browser the address goes to
+  bool browserKnown;                // the desktop can tell which browser the address goes to
   std::vector<FocusInfo> onScreen;  // windows there before the open, besides the focused one
   std::optional<FocusInfo> atOpen;
   std::vector<FocusStep> steps;
@@ -183,54 +184,96 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SubmissionFocus,
     ::testing::Values(
         // The browser already running.
-        FocusCase{"running browser: its window comes forward with the post", true, {kReading}, kTerminal,
-                  {{700, kReadingPost}}, true},
+        FocusCase{"running browser: its window comes forward with the post",
+                  true,
+                  {kReading},
+                  kTerminal,
+                  {{700, kReadingPost}},
+                  true},
         FocusCase{"running browser in front: the post in a new tab", true, {}, kReading, {{600, kReadingPost}}, true},
-        FocusCase{"running browser in front: a new tab titled like the page before", true, {}, kReading,
-                  {{300, kReadingLoading}, {900, kReading}}, true},
+        FocusCase{"running browser in front: a new tab titled like the page before",
+                  true,
+                  {},
+                  kReading,
+                  {{300, kReadingLoading}, {900, kReading}},
+                  true},
         FocusCase{"running browser in front, nothing new in it", true, {}, kReading, {}, false},
-        FocusCase{"running browser: the user goes away and back to the post's window", true, {kReading}, kTerminal,
-                  {{700, kReadingPost}, {2000, kTerminal}, {4000, kReadingPost}}, true},
+        FocusCase{"running browser: the user goes away and back to the post's window",
+                  true,
+                  {kReading},
+                  kTerminal,
+                  {{700, kReadingPost}, {2000, kTerminal}, {4000, kReadingPost}},
+                  true},
         // The browser started by the open.
         FocusCase{"browser started by the open", true, {}, kTerminal, {{2500, kNewBrowser}}, true},
-        FocusCase{"browser started by the open, which browser unknown", false, {}, kTerminal, {{2500, kNewBrowser}},
-                  false},
+        FocusCase{
+            "browser started by the open, which browser unknown", false, {}, kTerminal, {{2500, kNewBrowser}}, false},
         FocusCase{"browser started from the program's own window", true, {}, kOwnWindow, {{2500, kNewBrowser}}, true},
         FocusCase{"browser started when no window had the focus", true, {}, kNoWindow, {{2500, kNewBrowser}}, true},
         FocusCase{"browser window that does not name its process", true, {}, kTerminal, {{900, kNoPidBrowser}}, true},
         FocusCase{"... nor can the browser be told", false, {}, kTerminal, {{900, kNoPidBrowser}}, false},
         // The editor started by the program.
-        FocusCase{"editor started after the post came forward", true, {kReading}, kTerminal,
-                  {{700, kReadingPost}, {1000, kEditor, true}}, false},
-        FocusCase{"editor started, which browser unknown", false, {kReading}, kTerminal,
-                  {{700, kReadingPost}, {1000, kEditor, true}}, false},
-        FocusCase{"editor started before any browser window came", false, {}, kTerminal, {{800, kEditor, true}},
+        FocusCase{"editor started after the post came forward",
+                  true,
+                  {kReading},
+                  kTerminal,
+                  {{700, kReadingPost}, {1000, kEditor, true}},
                   false},
+        FocusCase{"editor started, which browser unknown",
+                  false,
+                  {kReading},
+                  kTerminal,
+                  {{700, kReadingPost}, {1000, kEditor, true}},
+                  false},
+        FocusCase{"editor started before any browser window came", false, {}, kTerminal, {{800, kEditor, true}}, false},
         // Other programs and this one.
-        FocusCase{"a terminal clicked after the post came forward", true, {kReading}, kTerminal,
-                  {{700, kReadingPost}, {2000, kTerminal}}, false},
-        FocusCase{"a terminal clicked, which browser unknown", false, {kTerminal}, kReading, {{2000, kTerminal}},
+        FocusCase{"a terminal clicked after the post came forward",
+                  true,
+                  {kReading},
+                  kTerminal,
+                  {{700, kReadingPost}, {2000, kTerminal}},
                   false},
+        FocusCase{
+            "a terminal clicked, which browser unknown", false, {kTerminal}, kReading, {{2000, kTerminal}}, false},
         FocusCase{"a new window of another program", true, {}, kTerminal, {{1500, kMailWindow}}, false},
-        FocusCase{"the program's own window after the post came forward", true, {kReading}, kTerminal,
-                  {{700, kReadingPost}, {2000, kOwnWindow}}, false},
+        FocusCase{"the program's own window after the post came forward",
+                  true,
+                  {kReading},
+                  kTerminal,
+                  {{700, kReadingPost}, {2000, kOwnWindow}},
+                  false},
         FocusCase{"the program's own window throughout", false, {}, kOwnWindow, {}, false},
         FocusCase{"no window came forward", true, {kReading}, kTerminal, {}, false},
         // The user's own other window of the same browser.
-        FocusCase{"the user's other browser window, clicked after the post's came", true, {kReading, kOtherBrowser},
-                  kTerminal, {{700, kReadingPost}, {2000, kOtherBrowser}}, false},
-        FocusCase{"the user's other browser window, with a new title, clicked after the post's came", true,
-                  {kReading, kOtherBrowser}, kTerminal, {{700, kReadingPost}, {2000, kOtherBrowserNewMail}}, false},
-        FocusCase{"the user's other browser window, clicked before the post's came", true,
-                  {kReading, kOtherBrowser}, kTerminal, {{300, kOtherBrowser}, {900, kReadingPost}}, true},
-        FocusCase{"the user's other browser window, and the post's never came", true, {kReading, kOtherBrowser},
-                  kTerminal, {{1500, kOtherBrowser}}, false},
+        FocusCase{"the user's other browser window, clicked after the post's came",
+                  true,
+                  {kReading, kOtherBrowser},
+                  kTerminal,
+                  {{700, kReadingPost}, {2000, kOtherBrowser}},
+                  false},
+        FocusCase{"the user's other browser window, with a new title, clicked after the post's came",
+                  true,
+                  {kReading, kOtherBrowser},
+                  kTerminal,
+                  {{700, kReadingPost}, {2000, kOtherBrowserNewMail}},
+                  false},
+        FocusCase{"the user's other browser window, clicked before the post's came",
+                  true,
+                  {kReading, kOtherBrowser},
+                  kTerminal,
+                  {{300, kOtherBrowser}, {900, kReadingPost}},
+                  true},
+        FocusCase{"the user's other browser window, and the post's never came",
+                  true,
+                  {kReading, kOtherBrowser},
+                  kTerminal,
+                  {{1500, kOtherBrowser}},
+                  false},
         // What the desktop cannot tell.
         FocusCase{"focus unknown at the open", true, {}, std::nullopt, {{700, kNewBrowser}}, false},
-        FocusCase{"focus unknown at the tick", true, {}, kTerminal, {{700, kNewBrowser}, {4500, std::nullopt}},
-                  false},
-        FocusCase{"no window focused at the tick", true, {}, kTerminal, {{700, kNewBrowser}, {4500, kNoWindow}},
-                  false}));
+        FocusCase{"focus unknown at the tick", true, {}, kTerminal, {{700, kNewBrowser}, {4500, std::nullopt}}, false},
+        FocusCase{
+            "no window focused at the tick", true, {}, kTerminal, {{700, kNewBrowser}, {4500, kNoWindow}}, false}));
 
 TEST_F(Submission, CtrlWOnlyToTheWindowThatTookThePost) {
   Dispatch(kTerminal);
@@ -266,7 +309,6 @@ TEST_F(Submission, RefusedPostIsLoggedAfterEarlierLines) {
   EXPECT_TRUE(sim->sent.empty());
   EXPECT_EQ(ReadData("Errors.db"), "older\tline\r\nHello & welcome\thttp://a.example/\r\n");
 }
-
 
 // When the post's page shows, counted from the open: a browser that starts slowly shows it late.
 struct PageCase {
@@ -306,16 +348,15 @@ TEST_P(SubmissionPageWait, KeysOnceThePageHasHeldASecondAndNotBefore5sNorAfter30
   EXPECT_EQ(std::filesystem::exists(folder / "Data" / "Errors.db"), !c.keysAtMs) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SubmissionPageWait,
-    ::testing::Values(
-        // Seen at the look after it came (a look every 250 ms), then held for a second.
-        PageCase{"page at +3 s: keys at +5 s, as ever", 3000, 5000, "sent"},
-        PageCase{"page at +7 s: keys once it held a second", 7000, 8250, "sent"},
-        PageCase{"page at +28.5 s: keys just before the wait ends", 28500, 29750, "sent"},
-        PageCase{"page at +29 s: not held a second when the wait ends", 29000, std::nullopt,
-                 "not sent: the page never showed"},
-        PageCase{"page never", std::nullopt, std::nullopt, "not sent: the page never showed"}));
+INSTANTIATE_TEST_SUITE_P(Table, SubmissionPageWait,
+                         ::testing::Values(
+                             // Seen at the look after it came (a look every 250 ms), then held for a second.
+                             PageCase{"page at +3 s: keys at +5 s, as ever", 3000, 5000, "sent"},
+                             PageCase{"page at +7 s: keys once it held a second", 7000, 8250, "sent"},
+                             PageCase{"page at +28.5 s: keys just before the wait ends", 28500, 29750, "sent"},
+                             PageCase{"page at +29 s: not held a second when the wait ends", 29000, std::nullopt,
+                                      "not sent: the page never showed"},
+                             PageCase{"page never", std::nullopt, std::nullopt, "not sent: the page never showed"}));
 
 TEST_F(Submission, APageThatDoesNotChangeAfterTheKeysIsNotConfirmedAndStaysOpen) {
   Dispatch(kTerminal);
@@ -425,12 +466,13 @@ TEST_P(SubmissionAfterEnter, ThePostStandsSubmitted) {
   EXPECT_NE(ReadData("History.db").find("\tsent\t"), std::string::npos) << ReadData("History.db");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SubmissionAfterEnter,
-    ::testing::Values(AfterEnterCase{"ResultInTheSameWindow", std::nullopt, false, true, true},
-                      AfterEnterCase{"FocusElsewhere", kTerminal, false, false, false},
-                      AfterEnterCase{"LockedAtOnce", std::nullopt, true, false, true}),
-    [](const ::testing::TestParamInfo<AfterEnterCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SubmissionAfterEnter,
+                         ::testing::Values(AfterEnterCase{"ResultInTheSameWindow", std::nullopt, false, true, true},
+                                           AfterEnterCase{"FocusElsewhere", kTerminal, false, false, false},
+                                           AfterEnterCase{"LockedAtOnce", std::nullopt, true, false, true}),
+                         [](const ::testing::TestParamInfo<AfterEnterCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(Submission, NoKeyIntoALockedScreen) {
   // Locked when the page is there and until the wait ends: nothing typed into the locker.

@@ -87,9 +87,19 @@ TEST_F(TextFilesTest, LineRules) {
       {"no final line end", "one\r\ntwo", {"one", "two"}},
       {"final line end leaves no empty line", "one\r\n", {"one"}},
       {"empty file", "", {}},
-      {"a BOM at the start is skipped", "\xEF\xBB\xBF" "12:00:00---x\r\n", {"12:00:00---x"}},
-      {"a BOM further on is text", "a\n\xEF\xBB\xBF" "b", {"a", "\xEF\xBB\xBF" "b"}},
-      {"valid UTF-8 stays", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\r\n", {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"}},
+      {"a BOM at the start is skipped",
+       "\xEF\xBB\xBF"
+       "12:00:00---x\r\n",
+       {"12:00:00---x"}},
+      {"a BOM further on is text",
+       "a\n\xEF\xBB\xBF"
+       "b",
+       {"a",
+        "\xEF\xBB\xBF"
+        "b"}},
+      {"valid UTF-8 stays",
+       "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\r\n",
+       {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"}},
       {"invalid byte reads as Latin-1", "caf\xE9\r\n", {"caf\xC3\xA9"}},
       {"lone continuation byte", "\x80x", {Legacy(0x80) + "x"}},
       {"overlong form is two Latin-1 chars", "\xC0\xAF", {"\xC3\x80\xC2\xAF"}},

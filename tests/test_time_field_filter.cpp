@@ -60,7 +60,8 @@ TEST(TimeFieldFilter, NeverPassesOverAMatchingLine) {
   const std::vector<std::string> texts{"12:00:01", "12:00:0-", "1-", "9:5"};
   TimeFieldFilter f;
   for (const auto& t : texts) ASSERT_TRUE(f.Add(t));
-  const std::vector<std::string> pieces{" ", "-", "---", "\t", "\xC3\xA9", "\xE9", "12:00:01", "12:00:0", "1", "9:5", "x"};
+  const std::vector<std::string> pieces{" ",        "-",       "---", "\t",  "\xC3\xA9", "\xE9",
+                                        "12:00:01", "12:00:0", "1",   "9:5", "x"};
   std::mt19937 rng(7);
   int matching = 0;
   for (int i = 0; i < 200000; ++i) {

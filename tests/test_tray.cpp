@@ -97,7 +97,7 @@ TEST_F(Tray, PointerOverTheShownWindowRestoresNothing) {
   for (float twipsPerPixel : {15.0f, 1.0f}) {
     sim->twipsPerPixel = twipsPerPixel;
     form->TrayButton.Click();
-    IconMessage(514);  // restored; the icon is gone
+    IconMessage(514);                            // restored; the icon is gone
     sim->icons.insert({sim->kWindowHandle, 1});  // pretend it is still there
     const std::size_t deletes = sim->deleteCalls.size();
     IconMessage(514);
@@ -140,7 +140,7 @@ TEST_F(Tray, WithoutANotificationAreaTheWindowOnlyMinimises) {
   form->TrayButton.Click();
   EXPECT_EQ(sim->addCalls.size(), 1u);
   EXPECT_EQ(sim->State(), WindowState::Minimized);
-  EXPECT_TRUE(sim->IsVisible());  // still on the taskbar
+  EXPECT_TRUE(sim->IsVisible());       // still on the taskbar
   sim->SetState(WindowState::Normal);  // the desktop restores it
   ExpectShown();
 }

@@ -121,7 +121,8 @@ TEST_F(Unload, LinesTheLogRefusesAreWrittenOrSaidAtTheEnd) {
   EXPECT_FALSE(form->PageWaitTimer.Enabled());
   // Why was said when the first line was refused; now each line.
   ASSERT_EQ(sim->warnings.size(), 2u);
-  EXPECT_NE(sim->warnings[0].find(std::string(141, 'x') + "\thttp://a.example/"), std::string::npos) << sim->warnings[0];
+  EXPECT_NE(sim->warnings[0].find(std::string(141, 'x') + "\thttp://a.example/"), std::string::npos)
+      << sim->warnings[0];
   EXPECT_NE(sim->warnings[1].find("Hello\thttp://a.example/"), std::string::npos) << sim->warnings[1];
 
   // Once the log takes lines again, the last try writes them, in order.

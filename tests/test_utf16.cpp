@@ -28,7 +28,11 @@ TEST(Utf16, FromTheProgramsText) {
 TEST(Utf16, BackToTheProgramsText) {
   const Case cases[] = {
       {"round trip", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", u"caf\u00E9 \u20AC \xD83D\xDE00"},
-      {"an unpaired high surrogate", "a\xEF\xBF\xBD" "b", u"a\xD83D" "b"},
+      {"an unpaired high surrogate",
+       "a\xEF\xBF\xBD"
+       "b",
+       u"a\xD83D"
+       "b"},
       {"an unpaired low surrogate at the end", "a\xEF\xBF\xBD", u"a\xDE00"},
       {"surrogates in the wrong order", "\xEF\xBF\xBD\xEF\xBF\xBD", u"\xDE00\xD83D"},
   };

@@ -13,7 +13,8 @@ TEST(VisibleText, ControlCharactersAreNamedAndTheRestStays) {
   };
   const Case cases[] = {
       {"", ""},
-      {"plain text, \xC3\xA9t\xC3\xA9 & emoji \xF0\x9F\x98\x80", "plain text, \xC3\xA9t\xC3\xA9 & emoji \xF0\x9F\x98\x80"},
+      {"plain text, \xC3\xA9t\xC3\xA9 & emoji \xF0\x9F\x98\x80",
+       "plain text, \xC3\xA9t\xC3\xA9 & emoji \xF0\x9F\x98\x80"},
       {std::string("\0", 1), "<U+0000>"},
       {std::string("a\0b\0", 4), "a<U+0000>b<U+0000>"},
       {"tab\there", "tab<U+0009>here"},

@@ -49,7 +49,8 @@ TEST(Win32CommandLine, TheStartedProgramGetsItsOneArgumentBack) {
 // double-byte code page could not be read otherwise.
 TEST(Win32TextFiles, ALineThatIsNotUtf8ReadsWholeInTheAnsiCodePage) {
   ASSERT_EQ(GetACP(), 1252u) << "the tests expect a Western code page";
-  const auto path = std::filesystem::temp_directory_path() / ("postclock-ansi-" + std::to_string(testing::ProcessId()) + ".db");
+  const auto path =
+      std::filesystem::temp_directory_path() / ("postclock-ansi-" + std::to_string(testing::ProcessId()) + ".db");
   std::ofstream(path, std::ios::binary) << "caf\xE9 \x80 \xC3\xA9\r\n";
   Win32TextFiles files;
   ASSERT_TRUE(files.OpenInput(path.string()));
@@ -61,8 +62,8 @@ TEST(Win32TextFiles, ALineThatIsNotUtf8ReadsWholeInTheAnsiCodePage) {
 }
 
 TEST(Win32TextFiles, PathsBeyondTheAnsiCodePageOpen) {
-  const auto folder = std::filesystem::temp_directory_path() /
-                      (L"postclock-\u0416\u20AC-" + std::to_wstring(testing::ProcessId()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / (L"postclock-\u0416\u20AC-" + std::to_wstring(testing::ProcessId()));
   std::filesystem::create_directories(folder);
   Win32TextFiles files;
   const std::string path = Narrow((folder / "Errors.db").wstring());
@@ -83,8 +84,8 @@ TEST(Win32TextFiles, ALineWrittenInPartIsTakenBack) {
   const char* limit = std::getenv("POSTCLOCK_FILE_LIMIT");
   if (!limit) GTEST_SKIP() << "needs a file-size limit, as scripts/test-windows.sh sets";
   const std::uintmax_t max = std::stoull(limit);
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("postclock-limit-" + std::to_string(testing::ProcessId()) + ".db");
+  const auto path =
+      std::filesystem::temp_directory_path() / ("postclock-limit-" + std::to_string(testing::ProcessId()) + ".db");
   std::ofstream(path, std::ios::binary) << std::string(static_cast<std::size_t>(max - 10), 'a');
   ASSERT_EQ(std::filesystem::file_size(path), max - 10);
 

@@ -12,7 +12,9 @@ MainWindow::MainWindow(platform::Desktop& d) : desktop(d) {
   LinkPrefixBox.SetVisible(false);
   // The working controls lie below the strip: a focus there is out of sight, and Enter on
   // DispatchButton would dispatch whatever the boxes hold.
-  for (Control* c : std::initializer_list<Control*>{&PostTextBox, &PostLinkBox, &TextPrefixBox, &LinkPrefixBox, &DispatchButton}) c->SetTabStop(false);
+  for (Control* c :
+       std::initializer_list<Control*>{&PostTextBox, &PostLinkBox, &TextPrefixBox, &LinkPrefixBox, &DispatchButton})
+    c->SetTabStop(false);
 
   // The scan reads the clock's text. On the clock's instants it sees the same texts, a second
   // apart, as on a beat of its own, and the program wakes once a second instead of twice.
@@ -41,17 +43,21 @@ std::array<Button*, 7> MainWindow::StripButtons() {
 }
 
 std::array<Control*, 16> MainWindow::AllControls() {
-  return {&StatusBarLabel, &LightLabel, &ConnectButton, &ClockBox, &HelpButton, &ScheduleButton, &ErrorsButton, &TrayButton,
-          &PauseButton, &StartButton, &PostTextBox, &PostLinkBox, &LengthLabel, &TextPrefixBox, &LinkPrefixBox, &DispatchButton};
+  return {&StatusBarLabel, &LightLabel,    &ConnectButton, &ClockBox,      &HelpButton,  &ScheduleButton,
+          &ErrorsButton,   &TrayButton,    &PauseButton,   &StartButton,   &PostTextBox, &PostLinkBox,
+          &LengthLabel,    &TextPrefixBox, &LinkPrefixBox, &DispatchButton};
 }
 
-std::array<Timer*, 5> MainWindow::AllTimers() { return {&ClockTimer, &ScanTimer, &LightTimer, &PageWaitTimer, &TabCloseTimer}; }
+std::array<Timer*, 5> MainWindow::AllTimers() {
+  return {&ClockTimer, &ScanTimer, &LightTimer, &PageWaitTimer, &TabCloseTimer};
+}
 
 std::vector<Control*> MainWindow::TabChain() {
   std::vector<Control*> chain;
   for (Control* c : AllControls())
     if (c->TabStop()) chain.push_back(c);
-  std::stable_sort(chain.begin(), chain.end(), [](const Control* a, const Control* b) { return a->TabIndex() < b->TabIndex(); });
+  std::stable_sort(chain.begin(), chain.end(),
+                   [](const Control* a, const Control* b) { return a->TabIndex() < b->TabIndex(); });
   return chain;
 }
 

@@ -117,7 +117,6 @@ class MainWindow {
   std::array<Timer*, 5> AllTimers();
   // The controls Tab moves through, in tab order: those that can be seen.
   std::vector<Control*> TabChain();
-
 };
 
 }  // namespace postclock

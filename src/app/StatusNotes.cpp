@@ -34,13 +34,11 @@ std::string StatusTipText(const StatusNotes& notes) {
     note.front() = 'I';
     AddSentence(tip, note);
   }
-  if (notes.neverLines > 0)
-    AddSentence(tip, Lines(notes.neverLines) + " can never go out: run postclock --check");
+  if (notes.neverLines > 0) AddSentence(tip, Lines(notes.neverLines) + " can never go out: run postclock --check");
   if (!notes.scheduleNotRead.empty())
-    AddSentence(tip, "Scheduled.db cannot be read since " + notes.scheduleNotReadSinceText + ": " + notes.scheduleNotRead +
-                         "; posts due meanwhile are neither sent nor logged");
-  if (!notes.urlIniProblem.empty())
-    AddSentence(tip, "Url.ini: " + notes.urlIniProblem + ": no post can be opened");
+    AddSentence(tip, "Scheduled.db cannot be read since " + notes.scheduleNotReadSinceText + ": " +
+                         notes.scheduleNotRead + "; posts due meanwhile are neither sent nor logged");
+  if (!notes.urlIniProblem.empty()) AddSentence(tip, "Url.ini: " + notes.urlIniProblem + ": no post can be opened");
   if (notes.waitingLogLines > 0)
     AddSentence(tip, Lines(notes.waitingLogLines) + " of Errors.db could not be written yet and wait");
   if (notes.waitingHistoryLines > 0)

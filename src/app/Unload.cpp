@@ -14,7 +14,8 @@ void MainWindow::OnClose() {
     posting::LogUnsent(*this, posting::Outcome::NotSent, "the program ended", Posting.text, Posting.link);
   scheduler::EndScheduleSpell(*this);
   // Its keys went but the page was not seen to change yet.
-  if (TabCloseTimer.Enabled()) posting::LogUnsent(*this, posting::Outcome::NotConfirmed, {}, Posting.text, Posting.link);
+  if (TabCloseTimer.Enabled())
+    posting::LogUnsent(*this, posting::Outcome::NotConfirmed, {}, Posting.text, Posting.link);
   // A last try for the lines that wait; what the logs still refuse is said in full.
   posting::FinishErrorLog(*this);
   posting::FinishLog(*this, posting::HistoryLogOf(*this));

@@ -99,7 +99,9 @@ ScheduleCheck::Line ScheduleCheck::Read(std::size_t number, std::string_view lin
   // A link may be left out; one written as nothing after its "---" is a slip.
   if (fields.link.empty() && separators >= 2) add([] { return std::string("the link is empty"); });
   if (notUtf8)
-    add([] { return std::string("bytes that are not UTF-8, read in the system's 8-bit code page: save the file as UTF-8"); });
+    add([] {
+      return std::string("bytes that are not UTF-8, read in the system's 8-bit code page: save the file as UTF-8");
+    });
   return result;
 }
 
@@ -170,7 +172,8 @@ void ScheduleCheck::EndRun() {
   if (runLines_ == 0) return;
   const std::string each = " (each post takes about " + std::to_string(kSecondsPerPost) + " s)";
   if (runLines_ == 1)
-    report_({runFirst_, "too many posts close together: this one would be more than a minute late and is logged instead" + each});
+    report_({runFirst_,
+             "too many posts close together: this one would be more than a minute late and is logged instead" + each});
   else
     report_({runFirst_, "too many posts close together: lines " + std::to_string(runFirst_) + " to " +
                             std::to_string(runLast_) + " (" + std::to_string(runLines_) +
@@ -222,7 +225,8 @@ class LineSplitter {
       // The rest of the line end may be in the next piece.
       if (pos == piece.size())
         afterCr_ = piece[end] == '\r';
-      else if (platform::ContinuesLineEnd(static_cast<unsigned char>(piece[end]), static_cast<unsigned char>(piece[pos])))
+      else if (platform::ContinuesLineEnd(static_cast<unsigned char>(piece[end]),
+                                          static_cast<unsigned char>(piece[pos])))
         ++pos;
     }
   }
@@ -260,19 +264,23 @@ bool ReadLines(const ReadPieces& read, const platform::TextFiles& files, Visit v
 }  // namespace
 
 bool CheckSchedule(const ReadPieces& read, const platform::TextFiles& files, ScheduleCheck& check) {
-  bool ok = ReadLines(read, files, [&](std::size_t n, std::string_view line, bool notUtf8) { check.AddLine(n, line, notUtf8); });
+  bool ok = ReadLines(read, files,
+                      [&](std::size_t n, std::string_view line, bool notUtf8) { check.AddLine(n, line, notUtf8); });
   check.Finish();
   if (!ok || !check.Reports()) return ok;
-  ok = ReadLines(read, files, [&](std::size_t n, std::string_view line, bool notUtf8) { check.ReportLine(n, line, notUtf8); });
+  ok = ReadLines(read, files,
+                 [&](std::size_t n, std::string_view line, bool notUtf8) { check.ReportLine(n, line, notUtf8); });
   check.EndReport();
   return ok;
 }
 
 void CheckScheduleBytes(std::string_view bytes, const platform::TextFiles& files, ScheduleCheck& check) {
-  CheckSchedule([bytes](const std::function<void(std::string_view)>& piece) {
-    piece(bytes);
-    return true;
-  }, files, check);
+  CheckSchedule(
+      [bytes](const std::function<void(std::string_view)>& piece) {
+        piece(bytes);
+        return true;
+      },
+      files, check);
 }
 
 }  // namespace postclock::check

@@ -74,7 +74,7 @@ class ScheduleCheck {
 
   const ClockTexts& clock_;
   const Report report_;
-  std::vector<Crowd> crowds_;  // by second of the day, made with the first line that has one
+  std::vector<Crowd> crowds_;     // by second of the day, made with the first line that has one
   std::vector<Problem> pending_;  // the problems of the line being reported
   std::size_t neverLines_ = 0;
   bool seenText_ = false;

@@ -37,14 +37,15 @@ int UsageError(std::ostream& err, const std::string& what) {
 // Hands the pieces of a regular file to `piece`, from its start, reading it a piece at a time
 // so that a schedule of any length is checked in the same memory; why not in a few words when it
 // cannot be read.
-bool ReadInPieces(platform::ByteFile& file, const std::string& path,
-                  const std::function<void(std::string_view)>& piece, std::string& why) {
+bool ReadInPieces(platform::ByteFile& file, const std::string& path, const std::function<void(std::string_view)>& piece,
+                  std::string& why) {
   if (!file.OpenRead(path)) {
     why = file.LastError();
     return false;
   }
   unsigned char buf[64 * 1024];
-  while (const std::size_t n = file.Read(buf, sizeof buf)) piece(std::string_view(reinterpret_cast<const char*>(buf), n));
+  while (const std::size_t n = file.Read(buf, sizeof buf))
+    piece(std::string_view(reinterpret_cast<const char*>(buf), n));
   why = file.LastError();
   file.Close();
   return why.empty();
@@ -95,7 +96,8 @@ int Check(const std::optional<std::string>& file, Services& services, std::ostre
   files.CloseAll();
   if (!files.OpenInput(urlIni)) {
     const std::string why = files.LastError();
-    out << urlIni << ": cannot be read" << (why.empty() ? "" : " (" + why + ")") << ": " << check::kNoPostOpened << "\n";
+    out << urlIni << ": cannot be read" << (why.empty() ? "" : " (" + why + ")") << ": " << check::kNoPostOpened
+        << "\n";
     any = true;
   } else {
     const int read = files.ReadTwoFields(first, second);

@@ -54,7 +54,7 @@ class DecodingTextFiles : public TextFiles {
   std::size_t pos_ = 0;  // next unread byte in buf_
   std::size_t end_ = 0;  // one past the last byte read into buf_
   std::array<unsigned char, kBufferSize> buf_{};
-  std::string longLine_;  // ReadRawLines: a line longer than the buffer, gathered
+  std::string longLine_;    // ReadRawLines: a line longer than the buffer, gathered
   std::string legacyLine_;  // the raw bytes of a line being decoded by the system's rule
 };
 

@@ -21,7 +21,7 @@ struct KeyAction {
 struct FocusInfo {
   std::uint64_t window = 0;  // 0: no window
   std::string title;
-  std::int64_t pid = 0;  // the process the window says it belongs to; 0 when it does not say
+  std::int64_t pid = 0;               // the process the window says it belongs to; 0 when it does not say
   std::string instance, windowClass;  // the two names of its class (X11 WM_CLASS)
   bool operator==(const FocusInfo&) const = default;
 };

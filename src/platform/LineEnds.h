@@ -35,7 +35,8 @@ inline std::string_view NextLine(std::string_view text, std::size_t& pos) {
   pos = static_cast<std::size_t>(end - text.data());
   if (end == stop) return line;
   ++pos;
-  if (pos < text.size() && ContinuesLineEnd(static_cast<unsigned char>(*end), static_cast<unsigned char>(text[pos]))) ++pos;
+  if (pos < text.size() && ContinuesLineEnd(static_cast<unsigned char>(*end), static_cast<unsigned char>(text[pos])))
+    ++pos;
   return line;
 }
 

@@ -24,6 +24,8 @@ std::int64_t TickBeat::Skip(std::int64_t nowUs) {
   return beats;
 }
 
-std::int64_t TickBeat::WaitMs(std::int64_t nowUs) const { return std::max<std::int64_t>(0, (dueUs_ - nowUs + 999) / 1000); }
+std::int64_t TickBeat::WaitMs(std::int64_t nowUs) const {
+  return std::max<std::int64_t>(0, (dueUs_ - nowUs + 999) / 1000);
+}
 
 }  // namespace postclock::platform

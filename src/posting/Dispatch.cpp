@@ -37,11 +37,13 @@ void MainWindow::OnDispatch() {
     return;
   }
 
-  if (const auto why = posting::WhyNotOpened(TextPrefixBox.Text(), PostLinkBox.Text(), PostTextBox.Text(), LinkPrefixBox.Text())) {
+  if (const auto why =
+          posting::WhyNotOpened(TextPrefixBox.Text(), PostLinkBox.Text(), PostTextBox.Text(), LinkPrefixBox.Text())) {
     posting::LogUnsent(*this, posting::Outcome::NotSent, *why, PostTextBox.Text(), PostLinkBox.Text());
     return;
   }
-  const std::string address = posting::ComposePostAddress(TextPrefixBox.Text(), PostLinkBox.Text(), PostTextBox.Text(), LinkPrefixBox.Text());
+  const std::string address =
+      posting::ComposePostAddress(TextPrefixBox.Text(), PostLinkBox.Text(), PostTextBox.Text(), LinkPrefixBox.Text());
   Posting.text = PostTextBox.Text();
   Posting.link = PostLinkBox.Text();
   // Before the browser is asked, so that its window can be told from those already there.

@@ -16,8 +16,7 @@ void Tell(MainWindow& form, const LogFile& log, const std::string& path, const s
   log.waitingNote = n;
   form.RefreshStatusTip();
   if (n == 0) {
-    if (!waiting.reason.empty())
-      form.desktop.diagnostics.Warn("wrote the waiting lines to " + path);
+    if (!waiting.reason.empty()) form.desktop.diagnostics.Warn("wrote the waiting lines to " + path);
     waiting.reason.clear();
     return;
   }
@@ -50,7 +49,8 @@ bool FlushLog(MainWindow& form, const LogFile& log) {
 void FinishLog(MainWindow& form, const LogFile& log) {
   if (FlushLog(form, log)) return;
   const std::string path = DataPath(form.desktop.window, log.relativePath);
-  for (const std::string& line : log.waiting.lines) form.desktop.diagnostics.Warn("not written to " + path + ": " + line);
+  for (const std::string& line : log.waiting.lines)
+    form.desktop.diagnostics.Warn("not written to " + path + ": " + line);
   log.waiting.lines.clear();
 }
 

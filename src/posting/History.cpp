@@ -39,7 +39,9 @@ std::string HistoryLine(std::string_view stamp, std::string_view outcome, std::s
   return line;
 }
 
-LogFile HistoryLogOf(MainWindow& form) { return LogFile{kHistoryLog, form.HistoryWaiting, form.Notes.waitingHistoryLines}; }
+LogFile HistoryLogOf(MainWindow& form) {
+  return LogFile{kHistoryLog, form.HistoryWaiting, form.Notes.waitingHistoryLines};
+}
 
 std::string StampOf(MainWindow& form, std::int64_t epochSecond) {
   return form.desktop.clock.LocalStamp(epochSecond).value_or("0000-00-00 00:00:00");
@@ -68,7 +70,8 @@ void RecordOutcome(MainWindow& form, Outcome outcome, std::string_view reason, s
 
 namespace postclock::posting {
 
-void LogUnsent(MainWindow& form, Outcome outcome, std::string_view reason, std::string_view text, std::string_view link) {
+void LogUnsent(MainWindow& form, Outcome outcome, std::string_view reason, std::string_view text,
+               std::string_view link) {
   AppendToErrorLog(form, text, link);
   RecordOutcome(form, outcome, reason, text, link);
 }

@@ -28,8 +28,7 @@ std::string OutcomeText(Outcome outcome, std::string_view reason = {});
 // One line of History.db without its line end: the local date and time
 // ("YYYY-MM-DD HH:MM:SS"), the outcome, the text and the link, separated by TABs; control
 // characters in the text and the link written in their visible form.
-std::string HistoryLine(std::string_view stamp, std::string_view outcome, std::string_view text,
-                        std::string_view link);
+std::string HistoryLine(std::string_view stamp, std::string_view outcome, std::string_view text, std::string_view link);
 
 // The local date and time of a real second as History.db writes it.
 std::string StampOf(MainWindow& form, std::int64_t epochSecond);
@@ -42,7 +41,8 @@ LogFile HistoryLogOf(MainWindow& form);
 void RecordOutcome(MainWindow& form, Outcome outcome, std::string_view reason, std::string_view text,
                    std::string_view link);
 // A post that did not go out: its line in Errors.db, as ever, and its outcome in History.db.
-void LogUnsent(MainWindow& form, Outcome outcome, std::string_view reason, std::string_view text, std::string_view link);
+void LogUnsent(MainWindow& form, Outcome outcome, std::string_view reason, std::string_view text,
+               std::string_view link);
 // The same for a line whose outcome is not one of a post's ("not read: ..."); the tooltip's last
 // post stays as it was.
 void RecordHistory(MainWindow& form, std::string_view outcome, std::string_view text, std::string_view link);

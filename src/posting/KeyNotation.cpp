@@ -20,42 +20,57 @@ struct NamedKey {
 };
 
 constexpr std::array kNamedKeys = {
-    NamedKey{"BACKSPACE", "BackSpace"}, NamedKey{"BS", "BackSpace"},   NamedKey{"BKSP", "BackSpace"},
-    NamedKey{"BREAK", "Break"},         NamedKey{"CAPSLOCK", "Caps_Lock"},
-    NamedKey{"DELETE", "Delete"},       NamedKey{"DEL", "Delete"},     NamedKey{"DOWN", "Down"},
-    NamedKey{"END", "End"},             NamedKey{"ENTER", "Return"},   NamedKey{"ESC", "Escape"},
-    NamedKey{"HELP", "Help"},           NamedKey{"HOME", "Home"},      NamedKey{"INSERT", "Insert"},
-    NamedKey{"INS", "Insert"},          NamedKey{"LEFT", "Left"},      NamedKey{"NUMLOCK", "Num_Lock"},
-    NamedKey{"PGDN", "Next"},           NamedKey{"PGUP", "Prior"},     NamedKey{"PRTSC", "Print"},
-    NamedKey{"RIGHT", "Right"},         NamedKey{"SCROLLLOCK", "Scroll_Lock"},
-    NamedKey{"TAB", "Tab"},             NamedKey{"UP", "Up"},          NamedKey{"ADD", "KP_Add"},
-    NamedKey{"SUBTRACT", "KP_Subtract"}, NamedKey{"MULTIPLY", "KP_Multiply"},
+    NamedKey{"BACKSPACE", "BackSpace"},
+    NamedKey{"BS", "BackSpace"},
+    NamedKey{"BKSP", "BackSpace"},
+    NamedKey{"BREAK", "Break"},
+    NamedKey{"CAPSLOCK", "Caps_Lock"},
+    NamedKey{"DELETE", "Delete"},
+    NamedKey{"DEL", "Delete"},
+    NamedKey{"DOWN", "Down"},
+    NamedKey{"END", "End"},
+    NamedKey{"ENTER", "Return"},
+    NamedKey{"ESC", "Escape"},
+    NamedKey{"HELP", "Help"},
+    NamedKey{"HOME", "Home"},
+    NamedKey{"INSERT", "Insert"},
+    NamedKey{"INS", "Insert"},
+    NamedKey{"LEFT", "Left"},
+    NamedKey{"NUMLOCK", "Num_Lock"},
+    NamedKey{"PGDN", "Next"},
+    NamedKey{"PGUP", "Prior"},
+    NamedKey{"PRTSC", "Print"},
+    NamedKey{"RIGHT", "Right"},
+    NamedKey{"SCROLLLOCK", "Scroll_Lock"},
+    NamedKey{"TAB", "Tab"},
+    NamedKey{"UP", "Up"},
+    NamedKey{"ADD", "KP_Add"},
+    NamedKey{"SUBTRACT", "KP_Subtract"},
+    NamedKey{"MULTIPLY", "KP_Multiply"},
     NamedKey{"DIVIDE", "KP_Divide"},
 };
 
 // Keysym names of the printable ASCII characters that are not letters or digits, from 0x20.
 constexpr std::array<std::string_view, 16> kPunctuation20 = {
-    "space",  "exclam", "quotedbl", "numbersign", "dollar", "percent", "ampersand", "apostrophe",
-    "parenleft", "parenright", "asterisk", "plus", "comma", "minus", "period", "slash"};
-constexpr std::array<std::string_view, 7> kPunctuation3A = {"colon", "semicolon", "less", "equal",
-                                                            "greater", "question", "at"};
-constexpr std::array<std::string_view, 6> kPunctuation5B = {"bracketleft", "backslash", "bracketright",
+    "space",     "exclam",     "quotedbl", "numbersign", "dollar", "percent", "ampersand", "apostrophe",
+    "parenleft", "parenright", "asterisk", "plus",       "comma",  "minus",   "period",    "slash"};
+constexpr std::array<std::string_view, 7> kPunctuation3A = {"colon",   "semicolon", "less", "equal",
+                                                            "greater", "question",  "at"};
+constexpr std::array<std::string_view, 6> kPunctuation5B = {"bracketleft", "backslash",  "bracketright",
                                                             "asciicircum", "underscore", "grave"};
 constexpr std::array<std::string_view, 4> kPunctuation7B = {"braceleft", "bar", "braceright", "asciitilde"};
 
 std::optional<std::string_view> NamedKeysym(std::string_view name) {
   for (const auto& key : kNamedKeys) {
     if (key.name.size() != name.size()) continue;
-    const bool same = std::equal(name.begin(), name.end(), key.name.begin(), [](char a, char b) {
-      return (a >= 'a' && a <= 'z' ? char(a - 'a' + 'A') : a) == b;
-    });
+    const bool same = std::equal(name.begin(), name.end(), key.name.begin(),
+                                 [](char a, char b) { return (a >= 'a' && a <= 'z' ? char(a - 'a' + 'A') : a) == b; });
     if (same) return key.keysym;
   }
   // F1 ... F16
   if (name.size() >= 2 && name.size() <= 3 && (name[0] == 'F' || name[0] == 'f')) {
-    static constexpr std::array<std::string_view, 16> kF = {"F1", "F2",  "F3",  "F4",  "F5",  "F6",
-                                                            "F7", "F8",  "F9",  "F10", "F11", "F12",
-                                                            "F13", "F14", "F15", "F16"};
+    static constexpr std::array<std::string_view, 16> kF = {"F1", "F2",  "F3",  "F4",  "F5",  "F6",  "F7",  "F8",
+                                                            "F9", "F10", "F11", "F12", "F13", "F14", "F15", "F16"};
     for (auto f : kF)
       if (name.substr(1) == f.substr(1)) return f;
   }
@@ -106,10 +121,17 @@ class Parser {
     while (pos_ < text_.size()) {
       std::string_view mod;
       switch (text_[pos_]) {
-        case '+': mod = kShift; break;
-        case '^': mod = "Control_L"; break;
-        case '%': mod = "Alt_L"; break;
-        default: break;
+        case '+':
+          mod = kShift;
+          break;
+        case '^':
+          mod = "Control_L";
+          break;
+        case '%':
+          mod = "Alt_L";
+          break;
+        default:
+          break;
       }
       if (mod.empty()) break;
       if (Held(mod)) return false;
@@ -135,7 +157,7 @@ class Parser {
       if (++depth_ > kMaxNesting) return false;
       const std::size_t open = ++pos_;
       if (!Sequence(true) || pos_ == open) return false;  // unclosed or empty
-      ++pos_;                                              // the ")"
+      ++pos_;                                             // the ")"
       --depth_;
       return true;
     }

@@ -47,11 +47,21 @@ std::optional<std::uint64_t> PostWindow(const std::vector<platform::FocusEntry>&
 
 bool BareBrowserTitle(std::string_view title, const std::vector<std::string>& browserNames) {
   // What the common browsers show in a window without a page; their class names cover the rest.
-  static constexpr std::string_view kBrands[] = {"mozilla firefox", "firefox",        "firefox developer edition",
-                                                 "nightly",         "chromium",       "google chrome",
-                                                 "microsoft edge",  "brave",          "opera",
-                                                 "vivaldi",         "librewolf",      "epiphany",
-                                                 "web",             "konqueror",      "falkon"};
+  static constexpr std::string_view kBrands[] = {"mozilla firefox",
+                                                 "firefox",
+                                                 "firefox developer edition",
+                                                 "nightly",
+                                                 "chromium",
+                                                 "google chrome",
+                                                 "microsoft edge",
+                                                 "brave",
+                                                 "opera",
+                                                 "vivaldi",
+                                                 "librewolf",
+                                                 "epiphany",
+                                                 "web",
+                                                 "konqueror",
+                                                 "falkon"};
   const std::string t = Lower(std::string(title));
   if (t.find_first_not_of(" \t") == std::string::npos) return true;
   for (std::string_view brand : kBrands)
@@ -90,9 +100,7 @@ void PostWindowWatch::Look(std::int64_t nowMs, const std::optional<platform::Foc
     page_ = focus->title;
 }
 
-bool PostWindowWatch::Ready(std::int64_t nowMs) const {
-  return ShowsPage(seen_) && nowMs - seenSinceMs_ >= kSteadyMs;
-}
+bool PostWindowWatch::Ready(std::int64_t nowMs) const { return ShowsPage(seen_) && nowMs - seenSinceMs_ >= kSteadyMs; }
 
 bool PostWindowWatch::ShowsPage(const std::optional<platform::FocusInfo>& focus) const {
   return window_ && page_ && focus && focus->window == *window_ && focus->title == *page_;

@@ -67,8 +67,8 @@ void PassLine(ScanState& scan, std::string_view line) {
         (second < 0 || d.second < scan.due[static_cast<std::size_t>(second)].second))
       second = static_cast<std::ptrdiff_t>(i);
   }
-  const bool longAgo = !scan.missedTexts.empty() && std::binary_search(scan.missedTexts.begin(),
-                                                                       scan.missedTexts.end(), fields.time, std::less<>());
+  const bool longAgo = !scan.missedTexts.empty() &&
+                       std::binary_search(scan.missedTexts.begin(), scan.missedTexts.end(), fields.time, std::less<>());
   if (second < 0 && !longAgo) return;
   if (ClaimDecided(scan, fields)) return;
   DueSecond* due = second < 0 ? nullptr : &scan.due[static_cast<std::size_t>(second)];

@@ -17,8 +17,9 @@ void EndSpell(MainWindow& form, const std::string& ending) {
   if (notes.scheduleNotRead.empty()) return;
   const std::string began = notes.scheduleNotReadSinceText;
   const std::string ended = posting::StampOf(form, Now(form));
-  form.desktop.diagnostics.Warn(DataPath(form.desktop.window, kScheduleFile) + " " + ending + " (it could not be read from " +
-                                began + " to " + ended + ": " + notes.scheduleNotRead + ")");
+  form.desktop.diagnostics.Warn(DataPath(form.desktop.window, kScheduleFile) + " " + ending +
+                                " (it could not be read from " + began + " to " + ended + ": " + notes.scheduleNotRead +
+                                ")");
   const std::string outcome = "not read: " + notes.scheduleNotRead + ", from " + began + " to " + ended;
   notes.scheduleNotRead.clear();
   posting::RecordHistory(form, outcome, {}, {});

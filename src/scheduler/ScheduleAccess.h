@@ -10,8 +10,8 @@ namespace scheduler {
 
 // A spell during which the scanner cannot read the schedule (a FIFO or a folder in its place, no
 // right to read it): posts due meanwhile are neither opened nor logged, so it is said where the
-// user looks. A missing file neither begins nor ends a spell. Standard error once per reason and again when the file can be read; the status
-// bar's tooltip while it lasts, with the time since when; a line in History.db when it ends,
+// user looks. A missing file neither begins nor ends a spell. Standard error once per reason and again when the file
+// can be read; the status bar's tooltip while it lasts, with the time since when; a line in History.db when it ends,
 // "not read: REASON" with the times it began and ended.
 
 // The scanner's pass could not read the whole schedule; `reason` in the file's words.

@@ -5,8 +5,8 @@
 namespace postclock {
 
 void MainWindow::OnTray() {
-  TrayIconAdd(desktop.notifyArea, TrayData, desktop.window.NativeHandle(), desktop.window.IconHandle(),
-              build::kTipLine, kMouseMove);
+  TrayIconAdd(desktop.notifyArea, TrayData, desktop.window.NativeHandle(), desktop.window.IconHandle(), build::kTipLine,
+              kMouseMove);
   // A note that keeps posts back shows in the icon's tip from the start.
   RefreshStatusTip();
   GoToTray();

@@ -36,8 +36,6 @@ bool TrayIconAdd(platform::NotifyArea& area, platform::NotifyIconData& record, s
   return area.Add(record);
 }
 
-bool TrayIconRemove(platform::NotifyArea& area, const platform::NotifyIconData& record) {
-  return area.Delete(record);
-}
+bool TrayIconRemove(platform::NotifyArea& area, const platform::NotifyIconData& record) { return area.Delete(record); }
 
 }  // namespace postclock

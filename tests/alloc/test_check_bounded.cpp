@@ -25,8 +25,7 @@ class CheckBounded : public SimFixture {
   // Every line of the same second.
   Counted Check(const check::ClockTexts& texts, int lines) {
     std::string schedule;
-    for (int i = 0; i < lines; ++i)
-      schedule += "13:00:00 --- Post " + std::to_string(i) + " --- http://l/\r\n";
+    for (int i = 0; i < lines; ++i) schedule += "13:00:00 --- Post " + std::to_string(i) + " --- http://l/\r\n";
     Counted counted{0, 0, 0, {}};
     check::ScheduleCheck check(texts, [&](const check::Problem& p) {
       ++counted.problems;

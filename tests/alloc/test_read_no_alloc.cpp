@@ -14,8 +14,8 @@ namespace postclock::testing {
 namespace {
 
 TEST(ReadNoAlloc, SecondPassAllocatesNothing) {
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("postclock-noalloc-" + std::to_string(ProcessId()) + ".db");
+  const auto path =
+      std::filesystem::temp_directory_path() / ("postclock-noalloc-" + std::to_string(ProcessId()) + ".db");
   {
     std::ofstream out(path, std::ios::binary);
     // Lines of every length up to well past the buffer, with UTF-8, Latin-1 bytes and both

@@ -18,7 +18,8 @@ namespace postclock::testing {
 namespace {
 
 TEST(ScanNoAlloc, TicksOverALongScheduleAllocateNothing) {
-  const auto folder = std::filesystem::temp_directory_path() / ("postclock-scan-noalloc-" + std::to_string(ProcessId()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("postclock-scan-noalloc-" + std::to_string(ProcessId()));
   std::filesystem::create_directories(folder / "Data");
   {
     std::ofstream out(folder / "Data" / "Scheduled.db", std::ios::binary);

@@ -45,9 +45,9 @@ void DBusSleepGuard::Release() {
 void DBusSleepGuard::AskPortal(unsigned request) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return AskLogin1(request, QStringLiteral("no session bus"));
-  QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, QStringLiteral("/org/freedesktop/portal/desktop"),
-                                                     QStringLiteral("org.freedesktop.portal.Inhibit"),
-                                                     QStringLiteral("Inhibit"));
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kPortalService, QStringLiteral("/org/freedesktop/portal/desktop"),
+                                     QStringLiteral("org.freedesktop.portal.Inhibit"), QStringLiteral("Inhibit"));
   // No parent window: the request is the program's, not one window's.
   call << QString() << kInhibitSuspend << QVariantMap{{QStringLiteral("reason"), kReason}};
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
@@ -94,8 +94,8 @@ void DBusSleepGuard::AskLogin1(unsigned request, const QString& portalError) {
 }
 
 void DBusSleepGuard::CloseRequest(const QString& handle) {
-  QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, handle, QStringLiteral("org.freedesktop.portal.Request"),
-                                                     QStringLiteral("Close"));
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      kPortalService, handle, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Close"));
   call.setAutoStartService(false);
   QDBusConnection::sessionBus().send(call);
 }

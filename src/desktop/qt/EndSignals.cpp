@@ -69,8 +69,7 @@ EndSignals::~EndSignals() {
 
 void EndSignals::Drain() {
   char buffer[64];
-  while (::read(gPair[0], buffer, sizeof buffer) > 0) {
-  }
+  while (::read(gPair[0], buffer, sizeof buffer) > 0) {}
   if (onSignal_) onSignal_();
 }
 

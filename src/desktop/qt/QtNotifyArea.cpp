@@ -14,11 +14,16 @@ namespace {
 
 std::uint32_t MessageOf(QSystemTrayIcon::ActivationReason reason) {
   switch (reason) {
-    case QSystemTrayIcon::Trigger: return platform::kLeftButtonUp;
-    case QSystemTrayIcon::Context: return platform::kRightButtonUp;
-    case QSystemTrayIcon::DoubleClick: return platform::kLeftButtonDoubleClick;
-    case QSystemTrayIcon::MiddleClick: return platform::kMiddleButtonUp;
-    default: return 0;
+    case QSystemTrayIcon::Trigger:
+      return platform::kLeftButtonUp;
+    case QSystemTrayIcon::Context:
+      return platform::kRightButtonUp;
+    case QSystemTrayIcon::DoubleClick:
+      return platform::kLeftButtonDoubleClick;
+    case QSystemTrayIcon::MiddleClick:
+      return platform::kMiddleButtonUp;
+    default:
+      return 0;
   }
 }
 
@@ -77,12 +82,10 @@ bool QtNotifyArea::ModifyTip(const platform::NotifyIconData& data) {
   return true;
 }
 
-bool QtNotifyArea::Notify(std::uint64_t hWnd, std::uint32_t uID, const std::string& title,
-                          const std::string& text) {
+bool QtNotifyArea::Notify(std::uint64_t hWnd, std::uint32_t uID, const std::string& title, const std::string& text) {
   const auto it = icons_.find({hWnd, uID});
   if (it == icons_.end() || !QSystemTrayIcon::supportsMessages()) return false;
-  it->second.icon->showMessage(QString::fromStdString(title), QString::fromStdString(text),
-                               QSystemTrayIcon::Warning);
+  it->second.icon->showMessage(QString::fromStdString(title), QString::fromStdString(text), QSystemTrayIcon::Warning);
   return true;
 }
 

@@ -76,9 +76,11 @@ void QtWindow::Attach(MainWindow& form) {
   const auto strip = form.StripButtons();
   // The controls by kind; the form lists them all, in the order they are drawn, in AllControls.
   const std::array<Label*, 3> labels{&form.StatusBarLabel, &form.LightLabel, &form.LengthLabel};
-  const std::array<TextBox*, 5> boxes{&form.ClockBox, &form.PostTextBox, &form.PostLinkBox, &form.TextPrefixBox, &form.LinkPrefixBox};
-  const std::array<Button*, 8> buttons{&form.ConnectButton, &form.HelpButton, &form.ScheduleButton, &form.ErrorsButton,
-                                       &form.TrayButton, &form.PauseButton, &form.StartButton, &form.DispatchButton};
+  const std::array<TextBox*, 5> boxes{&form.ClockBox, &form.PostTextBox, &form.PostLinkBox, &form.TextPrefixBox,
+                                      &form.LinkPrefixBox};
+  const std::array<Button*, 8> buttons{&form.ConnectButton, &form.HelpButton,    &form.ScheduleButton,
+                                       &form.ErrorsButton,  &form.TrayButton,    &form.PauseButton,
+                                       &form.StartButton,   &form.DispatchButton};
   auto find = [](const auto& list, Control* c) {
     const auto it = std::find(list.begin(), list.end(), c);
     return it == list.end() ? nullptr : *it;
@@ -254,9 +256,15 @@ void QtWindow::Show() {
     setWindowState(Qt::WindowNoState);
   }
   switch (lastState_) {
-    case platform::WindowState::Normal: showNormal(); break;
-    case platform::WindowState::Minimized: showMinimized(); break;
-    case platform::WindowState::Maximized: showMaximized(); break;
+    case platform::WindowState::Normal:
+      showNormal();
+      break;
+    case platform::WindowState::Minimized:
+      showMinimized();
+      break;
+    case platform::WindowState::Maximized:
+      showMaximized();
+      break;
   }
   --ownChanges_;
 }
@@ -267,9 +275,15 @@ void QtWindow::SetState(platform::WindowState state) {
   if (isVisible()) {
     // showNormal, not show: only it brings a minimised window back.
     switch (state) {
-      case platform::WindowState::Normal: showNormal(); break;
-      case platform::WindowState::Minimized: showMinimized(); break;
-      case platform::WindowState::Maximized: showMaximized(); break;
+      case platform::WindowState::Normal:
+        showNormal();
+        break;
+      case platform::WindowState::Minimized:
+        showMinimized();
+        break;
+      case platform::WindowState::Maximized:
+        showMaximized();
+        break;
     }
   } else {
     // A hidden window takes the state with it when it is next shown.
@@ -379,7 +393,7 @@ void QtWindow::mouseMoveEvent(QMouseEvent* event) {
   if (!form_) return;
   const QPointF at = event->position();
   form_->OnTrayMouseMove(MouseButtons(event->buttons()), ShiftState(event->modifiers()),
-                        static_cast<float>(at.x()) * TwipsPerPixelX(), static_cast<float>(at.y()) * TwipsPerPixelY());
+                         static_cast<float>(at.x()) * TwipsPerPixelX(), static_cast<float>(at.y()) * TwipsPerPixelY());
 }
 
 void QtWindow::closeEvent(QCloseEvent* event) {

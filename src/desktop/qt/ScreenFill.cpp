@@ -18,8 +18,8 @@ unsigned long Place(int value, unsigned long mask) {
   while (!((mask >> shift) & 1)) ++shift;
   int bits = 0;
   while ((mask >> (shift + bits)) & 1) ++bits;
-  const unsigned long v = bits >= 8 ? static_cast<unsigned long>(value) << (bits - 8)
-                                    : static_cast<unsigned long>(value) >> (8 - bits);
+  const unsigned long v =
+      bits >= 8 ? static_cast<unsigned long>(value) << (bits - 8) : static_cast<unsigned long>(value) >> (8 - bits);
   return (v << shift) & mask;
 }
 
@@ -68,8 +68,8 @@ bool ScreenFill::Ready() {
 bool ScreenFill::Fill(const QRect& rect, const QColor& colour) {
   if (!Ready()) return false;
   if (rect.isEmpty()) return true;
-  const unsigned long pixel = Place(colour.red(), x_->red) | Place(colour.green(), x_->green) |
-                              Place(colour.blue(), x_->blue) | x_->opaque;
+  const unsigned long pixel =
+      Place(colour.red(), x_->red) | Place(colour.green(), x_->green) | Place(colour.blue(), x_->blue) | x_->opaque;
   if (!x_->pixelSet || pixel != x_->lastPixel) {
     XSetForeground(x_->display, x_->gc, pixel);
     x_->lastPixel = pixel;

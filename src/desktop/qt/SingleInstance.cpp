@@ -57,8 +57,7 @@ SingleInstance::SingleInstance(const std::string& dataFolder)
   // of other users, who could otherwise take the names first.
   const QString name = QStringLiteral("postclock-") + key_;
   serverName_ = runtime_.isEmpty() ? name : runtime_ + QLatin1Char('/') + name;
-  if (!runtime_.isEmpty())
-    runtimeLock_ = std::make_unique<Guard>(Bytes(serverName_ + QStringLiteral(".lock")));
+  if (!runtime_.isEmpty()) runtimeLock_ = std::make_unique<Guard>(Bytes(serverName_ + QStringLiteral(".lock")));
   folderLock_ = std::make_unique<Guard>(Bytes(dataFolder_ + QStringLiteral("/.postclock.lock")));
 }
 

@@ -100,9 +100,8 @@ namespace {
 // kind, which a painter then does.
 bool FillImage(QImage& image, const QRect& rect, const QColor& colour) {
   const auto format = image.format();
-  if (image.devicePixelRatio() != 1.0 ||
-      (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-       format != QImage::Format_ARGB32_Premultiplied))
+  if (image.devicePixelRatio() != 1.0 || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+                                          format != QImage::Format_ARGB32_Premultiplied))
     return false;
   const QRect r = rect & image.rect();
   const QRgb pixel = colour.rgba();

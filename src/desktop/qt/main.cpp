@@ -45,8 +45,7 @@ int main(int argc, char** argv) {
   if (const auto status = RunOptions(argc, argv, folders)) return *status;
   // An installed program keeps its data in the user's folder, made at the first start.
   std::string why;
-  if (!posix::PrepareDataFolder(folders, why))
-    std::cerr << "postclock: cannot make the data folder: " << why << "\n";
+  if (!posix::PrepareDataFolder(folders, why)) std::cerr << "postclock: cannot make the data folder: " << why << "\n";
 
   // The light repaints a few hundred pixels 64 times a second. Through shared memory each
   // repaint also brings back an event that wakes Qt's X reader thread; over the socket the
@@ -67,10 +66,13 @@ int main(int argc, char** argv) {
   // ends here, before it has a window of its own.
   qt::SingleInstance instance(folders.data);
   switch (instance.Claim()) {
-    case qt::SingleInstance::Outcome::Forwarded: return 0;
-    case qt::SingleInstance::Outcome::NoAnswer: return 1;
+    case qt::SingleInstance::Outcome::Forwarded:
+      return 0;
+    case qt::SingleInstance::Outcome::NoAnswer:
+      return 1;
     case qt::SingleInstance::Outcome::Run:
-    case qt::SingleInstance::Outcome::Unguarded: break;
+    case qt::SingleInstance::Outcome::Unguarded:
+      break;
   }
 
   posix::PosixClock clock;

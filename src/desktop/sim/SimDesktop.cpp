@@ -196,7 +196,8 @@ bool SimDesktop::Start(const std::string& program, const std::string& argument) 
 #ifdef _WIN32
   // Windows starts any file that is there; whether it is a program shows only then.
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(std::filesystem::path(std::u8string(program.begin(), program.end())), ec)) return false;
+  if (!std::filesystem::is_regular_file(std::filesystem::path(std::u8string(program.begin(), program.end())), ec))
+    return false;
 #else
   if (access(program.c_str(), X_OK) != 0) return false;
 #endif

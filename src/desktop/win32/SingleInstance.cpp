@@ -21,7 +21,8 @@ namespace {
 
 std::wstring Hex(std::uint64_t value, int digits) {
   std::wstring hex(static_cast<std::size_t>(digits), L'0');
-  for (int i = digits - 1; i >= 0; --i, value >>= 4) hex[static_cast<std::size_t>(i)] = L"0123456789abcdef"[value & 0xF];
+  for (int i = digits - 1; i >= 0; --i, value >>= 4)
+    hex[static_cast<std::size_t>(i)] = L"0123456789abcdef"[value & 0xF];
   return hex;
 }
 
@@ -89,8 +90,8 @@ HWND SingleInstance::Listen(const std::wstring& key) {
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = kListenerClass;
   RegisterClassW(&wc);
-  HWND listener = CreateWindowExW(0, kListenerClass, key.c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
-                                  nullptr);
+  HWND listener =
+      CreateWindowExW(0, kListenerClass, key.c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
   if (listener) SetWindowLongPtrW(listener, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   return listener;
 }
@@ -120,8 +121,10 @@ SingleInstance::Outcome SingleInstance::Claim() {
   // The folder's identity catches its other spellings; its path catches the same folder deleted
   // and made again, which has a new identity and has lost its lock file.
   std::wstring holder;
-  if (!TakeMutex(0, key_)) holder = key_;
-  else if (pathKey_ != key_ && !TakeMutex(1, pathKey_)) holder = pathKey_;
+  if (!TakeMutex(0, key_))
+    holder = key_;
+  else if (pathKey_ != key_ && !TakeMutex(1, pathKey_))
+    holder = pathKey_;
   // Both mutexes free, but a copy that named the folder otherwise may hold the lock inside it
   // (the file system, unlike a name, knows the folder however it is reached). Where no lock can
   // be made (a read-only folder) the mutexes alone guard.
@@ -143,7 +146,8 @@ SingleInstance::Outcome SingleInstance::Claim() {
   // and it answers once its message loop runs.
   for (DWORD waited = 0; waited <= kWaitMs; waited += kStepMs) {
     if (holder.empty()) holder = HolderKey();
-    if (HWND running = holder.empty() ? nullptr : FindWindowExW(HWND_MESSAGE, nullptr, kListenerClass, holder.c_str())) {
+    if (HWND running =
+            holder.empty() ? nullptr : FindWindowExW(HWND_MESSAGE, nullptr, kListenerClass, holder.c_str())) {
       DWORD pid = 0;
       GetWindowThreadProcessId(running, &pid);
       // Only the process the user just started may hand the foreground on.

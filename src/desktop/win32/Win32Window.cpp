@@ -34,9 +34,7 @@ HFONT Arial(double points, int dpiY) {
                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial");
 }
 
-int MouseButtons(WPARAM w) {
-  return (w & MK_LBUTTON ? 1 : 0) | (w & MK_RBUTTON ? 2 : 0) | (w & MK_MBUTTON ? 4 : 0);
-}
+int MouseButtons(WPARAM w) { return (w & MK_LBUTTON ? 1 : 0) | (w & MK_RBUTTON ? 2 : 0) | (w & MK_MBUTTON ? 4 : 0); }
 
 int ShiftState(WPARAM w) {
   return (w & MK_SHIFT ? 1 : 0) | (w & MK_CONTROL ? 2 : 0) | (GetKeyState(VK_MENU) < 0 ? 4 : 0);
@@ -74,9 +72,8 @@ Win32Window::Win32Window(platform::Folders folders) : folders_(std::move(folders
 
   bigIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
                                            GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-  smallIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
-                                             GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
-                                             LR_DEFAULTCOLOR));
+  smallIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                             GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
   windowBrush_ = CreateSolidBrush(ToColorRef(kLightGrey));
   buttonFont_ = Arial(9.75, dpiY_);
   clockFont_ = Arial(14.25, dpiY_);
@@ -119,14 +116,17 @@ void Win32Window::Attach(MainWindow& form) {
   ApplyClientSize(PixelsX(kCanvasWidth), PixelsY(kCanvasHeight));
   form_ = &form;
 
-  tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
+  tooltip_ =
+      CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
 
   const auto strip = form.StripButtons();
   const std::array<Label*, 3> labels{&form.StatusBarLabel, &form.LightLabel, &form.LengthLabel};
-  const std::array<TextBox*, 5> boxes{&form.ClockBox, &form.PostTextBox, &form.PostLinkBox, &form.TextPrefixBox, &form.LinkPrefixBox};
-  const std::array<Button*, 8> buttons{&form.ConnectButton, &form.HelpButton, &form.ScheduleButton, &form.ErrorsButton,
-                                       &form.TrayButton, &form.PauseButton, &form.StartButton, &form.DispatchButton};
+  const std::array<TextBox*, 5> boxes{&form.ClockBox, &form.PostTextBox, &form.PostLinkBox, &form.TextPrefixBox,
+                                      &form.LinkPrefixBox};
+  const std::array<Button*, 8> buttons{&form.ConnectButton, &form.HelpButton,    &form.ScheduleButton,
+                                       &form.ErrorsButton,  &form.TrayButton,    &form.PauseButton,
+                                       &form.StartButton,   &form.DispatchButton};
   auto find = [](const auto& list, Control* c) {
     const auto it = std::find(list.begin(), list.end(), c);
     return it == list.end() ? nullptr : *it;
@@ -203,7 +203,8 @@ void Win32Window::Attach(MainWindow& form) {
 
   // The moving light is drawn over the bar.
   for (auto& m : mirrors_)
-    if (m->label == &form.LightLabel) SetWindowPos(m->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (m->label == &form.LightLabel)
+      SetWindowPos(m->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
   UINT_PTR timerId = kFirstTimerId;
   for (Timer* t : form.AllTimers()) {
@@ -323,9 +324,15 @@ void Win32Window::SetState(platform::WindowState state) {
   // A hidden window comes back into view with its new state; the callers show it next anyway.
   ++ownChanges_;
   switch (state) {
-    case platform::WindowState::Normal: ShowWindow(hwnd_, SW_RESTORE); break;
-    case platform::WindowState::Minimized: ShowWindow(hwnd_, SW_MINIMIZE); break;
-    case platform::WindowState::Maximized: ShowWindow(hwnd_, SW_MAXIMIZE); break;
+    case platform::WindowState::Normal:
+      ShowWindow(hwnd_, SW_RESTORE);
+      break;
+    case platform::WindowState::Minimized:
+      ShowWindow(hwnd_, SW_MINIMIZE);
+      break;
+    case platform::WindowState::Maximized:
+      ShowWindow(hwnd_, SW_MAXIMIZE);
+      break;
   }
   --ownChanges_;
 }
@@ -377,8 +384,8 @@ void Win32Window::CentreOnScreen() {
   if (!GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &mi)) return;
   const RECT& area = mi.rcMonitor;
   const int w = outer.right - outer.left, h = outer.bottom - outer.top;
-  SetWindowPos(hwnd_, nullptr, area.left + (area.right - area.left - w) / 2, area.top + (area.bottom - area.top - h) / 2,
-               0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd_, nullptr, area.left + (area.right - area.left - w) / 2,
+               area.top + (area.bottom - area.top - h) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool Win32Window::PreTranslate(MSG& msg) { return hwnd_ && IsDialogMessageW(hwnd_, &msg); }
@@ -439,8 +446,8 @@ LRESULT Win32Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       // number in the low word of lParam, which the form reads back from X.
       if (form_)
         form_->OnTrayMouseMove(MouseButtons(wParam), ShiftState(wParam),
-                              static_cast<float>(static_cast<short>(LOWORD(lParam))) * TwipsPerPixelX(),
-                              static_cast<float>(static_cast<short>(HIWORD(lParam))) * TwipsPerPixelY());
+                               static_cast<float>(static_cast<short>(LOWORD(lParam))) * TwipsPerPixelX(),
+                               static_cast<float>(static_cast<short>(HIWORD(lParam))) * TwipsPerPixelY());
       return 0;
     case WM_SETCURSOR: {
       // The pointing hand over the strip's buttons; the children ask their parent first.

@@ -79,12 +79,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   // ends here, before it has a window of its own.
   win32::SingleInstance instance(folders.data);
   switch (instance.Claim()) {
-    case win32::SingleInstance::Outcome::Forwarded: return 0;
+    case win32::SingleInstance::Outcome::Forwarded:
+      return 0;
     case win32::SingleInstance::Outcome::NoAnswer: {
       win32::Win32Diagnostics().Warn("another copy holds this data folder but does not answer");
       return 1;
     }
-    case win32::SingleInstance::Outcome::Run: break;
+    case win32::SingleInstance::Outcome::Run:
+      break;
   }
   win32::Win32Clock clock;
   win32::Win32TextFiles files;

@@ -26,7 +26,9 @@ bool MakeAddress(const std::string& path, sockaddr_un& address) {
   return true;
 }
 
-bool IsSocket(const std::string& path, struct stat& st) { return ::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode); }
+bool IsSocket(const std::string& path, struct stat& st) {
+  return ::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
 
 }  // namespace
 
@@ -89,8 +91,7 @@ int LocalListener::AcceptOne() {
 
 void LocalListener::Reply(int fd, char answer) {
   // A fresh connection's buffer takes one byte; a peer that has gone already is no matter.
-  while (::send(fd, &answer, 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {
-  }
+  while (::send(fd, &answer, 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {}
   ::close(fd);
 }
 
@@ -102,14 +103,12 @@ std::optional<char> AskLocal(const std::string& path, int answerMs) {
   // A local connect is made or refused at once; one to a listener whose queue is full (it is
   // stuck) fails rather than waits.
   int rc;
-  while ((rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address)) != 0 && errno == EINTR) {
-  }
+  while ((rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address)) != 0 && errno == EINTR) {}
   std::optional<char> answer;
   if (rc == 0) {
     pollfd p{fd, POLLIN, 0};
     int ready;
-    while ((ready = ::poll(&p, 1, answerMs)) < 0 && errno == EINTR) {
-    }
+    while ((ready = ::poll(&p, 1, answerMs)) < 0 && errno == EINTR) {}
     char c = 0;
     if (ready > 0 && ::recv(fd, &c, 1, 0) == 1) answer = c;
   }

@@ -173,9 +173,7 @@ void OpenWatch::Begin(pid_t opener, const std::string& target) {
   }
 }
 
-bool OpenWatch::Holds(pid_t pid) const {
-  return state_ && pid > 0 && SessionOf(pid) == state_->opener;
-}
+bool OpenWatch::Holds(pid_t pid) const { return state_ && pid > 0 && SessionOf(pid) == state_->opener; }
 
 std::vector<std::string> OpenWatch::Names() const {
   if (!state_) return {};

@@ -86,8 +86,7 @@ class OpenerReports {
     failures_.push_back(std::move(failure));
     // A full pipe already says that there is something to take.
     if (pipe_[1] >= 0) {
-      while (::write(pipe_[1], "!", 1) < 0 && errno == EINTR) {
-      }
+      while (::write(pipe_[1], "!", 1) < 0 && errno == EINTR) {}
     }
   }
   std::vector<platform::Shell::OpenFailure> Take() {
@@ -112,11 +111,21 @@ std::string OpenerStatus(int status) {
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::string why;
   switch (code) {
-    case 1: why = "error in its command line"; break;
-    case 2: why = "a file it was given does not exist"; break;
-    case 3: why = "a tool it needs was not found"; break;
-    case 4: why = "the handler failed"; break;
-    default: why = "unknown failure"; break;
+    case 1:
+      why = "error in its command line";
+      break;
+    case 2:
+      why = "a file it was given does not exist";
+      break;
+    case 3:
+      why = "a tool it needs was not found";
+      break;
+    case 4:
+      why = "the handler failed";
+      break;
+    default:
+      why = "unknown failure";
+      break;
   }
   return "xdg-open ended with status " + std::to_string(code) + " (" + why + ")";
 }
@@ -130,8 +139,7 @@ void ReapWhenFinished(pid_t pid, std::function<void(int status)> ended = {}) {
     std::thread([pid, ended = std::move(ended)] {
       int status = 0;
       pid_t got;
-      while ((got = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
-      }
+      while ((got = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {}
       Reaped(pid);
       if (got == pid && ended) ended(status);
     }).detach();
@@ -193,7 +201,7 @@ class FileActions {
 // it; `ended` then gets its status, on another thread. 0 when it could not be started, with the
 // error number in `error`.
 pid_t SpawnWatched(const std::vector<std::string>& argv, bool searchPath, bool ours, int& error,
-                    std::function<void(int status)> ended = {}) {
+                   std::function<void(int status)> ended = {}) {
   ReapFinished();
   error = EINVAL;
   if (argv.empty() || argv[0].empty()) return 0;

@@ -76,8 +76,7 @@ bool PosixByteFile::Write(std::string_view first, std::string_view second) {
       if (errno == EINTR) continue;
       lastErrno_ = errno;
       if (sized && left < first.size() + second.size()) {
-        while (::ftruncate(fd_, before.st_size) != 0 && errno == EINTR) {
-        }
+        while (::ftruncate(fd_, before.st_size) != 0 && errno == EINTR) {}
       }
       return false;
     }

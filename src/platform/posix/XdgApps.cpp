@@ -91,12 +91,25 @@ std::string Unescape(const std::string& value) {
       continue;
     }
     switch (value[i + 1]) {
-      case 's': out += ' '; break;
-      case 'n': out += '\n'; break;
-      case 't': out += '\t'; break;
-      case 'r': out += '\r'; break;
-      case '\\': out += '\\'; break;
-      default: out += value[i]; out += value[i + 1]; break;
+      case 's':
+        out += ' ';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case '\\':
+        out += '\\';
+        break;
+      default:
+        out += value[i];
+        out += value[i + 1];
+        break;
     }
     ++i;
   }
@@ -118,7 +131,6 @@ std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
   return s;
 }
-
 
 // Every mimeapps.list, most important first.
 std::vector<std::string> MimeAppsLists(const XdgEnvironment& env) {
@@ -165,7 +177,8 @@ std::optional<std::vector<std::string>> SplitExec(const std::string& exec) {
       for (++i;; ++i) {
         if (i == exec.size()) return std::nullopt;
         if (exec[i] == '"') break;
-        if (exec[i] == '\\' && i + 1 < exec.size() && std::string_view("\"`$\\").find(exec[i + 1]) != std::string_view::npos)
+        if (exec[i] == '\\' && i + 1 < exec.size() &&
+            std::string_view("\"`$\\").find(exec[i + 1]) != std::string_view::npos)
           ++i;
         arg += exec[i];
       }
@@ -231,7 +244,8 @@ std::optional<std::vector<std::string>> ShellWords(const std::string& line) {
       for (++i;; ++i) {
         if (i == line.size()) return std::nullopt;
         if (line[i] == '"') break;
-        if (line[i] == '\\' && i + 1 < line.size() && std::string_view("\"`$\\").find(line[i + 1]) != std::string_view::npos)
+        if (line[i] == '\\' && i + 1 < line.size() &&
+            std::string_view("\"`$\\").find(line[i + 1]) != std::string_view::npos)
           ++i;
         word += line[i];
       }
@@ -262,12 +276,15 @@ std::optional<std::vector<std::string>> ScriptExec(const std::string& path) {
     std::size_t i = 1;
     for (; i < words->size(); ++i) {
       const std::string& w = (*words)[i];
-      if (w == "-a") ++i;  // the name it gives the program
-      else if (w == "--") { ++i; break; }
-      else if (w.empty() || w.front() != '-') break;
+      if (w == "-a")
+        ++i;  // the name it gives the program
+      else if (w == "--") {
+        ++i;
+        break;
+      } else if (w.empty() || w.front() != '-')
+        break;
     }
-    for (; i < words->size() && IsAssignment((*words)[i]); ++i) {
-    }
+    for (; i < words->size() && IsAssignment((*words)[i]); ++i) {}
     command.assign(words->begin() + static_cast<std::ptrdiff_t>(std::min(i, words->size())), words->end());
     if (!command.empty()) last = std::move(command);
   }
@@ -279,18 +296,31 @@ std::vector<std::string> AfterEnv(std::vector<std::string> args) {
   std::size_t i = 0;
   while (i < args.size()) {
     const std::string& a = args[i];
-    if (a == "--") { ++i; break; }
-    if (a == "-u" || a == "-C" || a == "--unset" || a == "--chdir") { i += 2; continue; }
+    if (a == "--") {
+      ++i;
+      break;
+    }
+    if (a == "-u" || a == "-C" || a == "--unset" || a == "--chdir") {
+      i += 2;
+      continue;
+    }
     if (a == "-S" || a.rfind("--split-string=", 0) == 0 || (a.rfind("-S", 0) == 0 && a.size() > 2)) {
       const std::string text = a == "-S" ? (i + 1 < args.size() ? args[i + 1] : "")
                                          : a.substr(a.front() == '-' && a[1] == '-' ? a.find('=') + 1 : 2);
       std::vector<std::string> split = SplitExec(text).value_or(std::vector<std::string>{});
-      split.insert(split.end(), args.begin() + static_cast<std::ptrdiff_t>(std::min(i + (a == "-S" ? 2 : 1), args.size())),
+      split.insert(split.end(),
+                   args.begin() + static_cast<std::ptrdiff_t>(std::min(i + (a == "-S" ? 2 : 1), args.size())),
                    args.end());
       return AfterEnv(std::move(split));
     }
-    if (!a.empty() && a.front() == '-') { ++i; continue; }
-    if (IsAssignment(a)) { ++i; continue; }
+    if (!a.empty() && a.front() == '-') {
+      ++i;
+      continue;
+    }
+    if (IsAssignment(a)) {
+      ++i;
+      continue;
+    }
     break;
   }
   return {args.begin() + static_cast<std::ptrdiff_t>(std::min(i, args.size())), args.end()};
@@ -299,9 +329,9 @@ std::vector<std::string> AfterEnv(std::vector<std::string> args) {
 // `flatpak run [OPTIONS] APP-ID`: the application id ("org.mozilla.firefox"), its last part
 // ("firefox"), and the program --command names, which is what the windows are called after.
 void AddFlatpakNames(const std::vector<std::string>& args, std::vector<std::string>& names) {
-  static const std::set<std::string> kValued{"--arch", "--branch", "--command", "--runtime", "--runtime-version",
-                                             "--cwd", "--commit", "--runtime-commit", "--app-path", "--usr-path",
-                                             "--instance-id-fd", "--parent-pid"};
+  static const std::set<std::string> kValued{
+      "--arch",   "--branch",         "--command",  "--runtime",  "--runtime-version", "--cwd",
+      "--commit", "--runtime-commit", "--app-path", "--usr-path", "--instance-id-fd",  "--parent-pid"};
   auto run = std::find(args.begin(), args.end(), "run");
   if (run == args.end()) return;
   std::string command;
@@ -309,7 +339,10 @@ void AddFlatpakNames(const std::vector<std::string>& args, std::vector<std::stri
     const std::string& a = *it;
     if (a.rfind("--command=", 0) == 0) command = a.substr(10);
     if (a == "--command" && it + 1 != args.end()) command = *(it + 1);
-    if (kValued.count(a)) { if (++it == args.end()) break; continue; }
+    if (kValued.count(a)) {
+      if (++it == args.end()) break;
+      continue;
+    }
     if (!a.empty() && a.front() == '-') continue;
     const auto dot = a.find_last_of('.');
     AddName(a, names);
@@ -330,7 +363,8 @@ void AddLaunchedNames(const XdgEnvironment& env, const std::vector<std::string>&
   const std::string name = Lower(BaseName(program));
   if (name == "env") return AddLaunchedNames(env, AfterEnv(rest), names, depth + 1);
   if (name == "firejail") {
-    auto it = std::find_if(rest.begin(), rest.end(), [](const std::string& a) { return a.empty() || a.front() != '-'; });
+    auto it =
+        std::find_if(rest.begin(), rest.end(), [](const std::string& a) { return a.empty() || a.front() != '-'; });
     return AddLaunchedNames(env, {it, rest.end()}, names, depth + 1);
   }
   if (name == "flatpak") return AddFlatpakNames(rest, names);
@@ -353,7 +387,8 @@ void AddLaunchedNames(const XdgEnvironment& env, const std::vector<std::string>&
         }
         return;
       }
-      if (rest[i].empty() || rest[i].front() != '-') return AddLaunchedNames(env, {rest.begin() + static_cast<std::ptrdiff_t>(i), rest.end()}, names, depth + 1);
+      if (rest[i].empty() || rest[i].front() != '-')
+        return AddLaunchedNames(env, {rest.begin() + static_cast<std::ptrdiff_t>(i), rest.end()}, names, depth + 1);
     }
     return;
   }
@@ -393,8 +428,8 @@ XdgEnvironment XdgEnvironment::FromProcess() {
 }
 
 bool IsLauncherName(const std::string& name) {
-  static const std::set<std::string> kLaunchers{"env",  "flatpak", "bwrap", "snap", "snap-confine", "firejail",
-                                                "sh",   "dash",    "bash",  "zsh",  "ksh"};
+  static const std::set<std::string> kLaunchers{"env", "flatpak", "bwrap", "snap", "snap-confine", "firejail",
+                                                "sh",  "dash",    "bash",  "zsh",  "ksh"};
   return kLaunchers.count(name) > 0;
 }
 
@@ -487,12 +522,27 @@ std::optional<std::vector<std::string>> DesktopEntry::CommandFor(const std::stri
         continue;
       }
       switch (arg[++i]) {
-        case '%': out += '%'; break;
-        case 'f': case 'F': case 'u': case 'U': out += fileToOpen; fileGiven = true; break;
-        case 'c': out += name; break;
-        case 'k': out += file; break;
-        case 'i': out += icon; break;
-        default: break;
+        case '%':
+          out += '%';
+          break;
+        case 'f':
+        case 'F':
+        case 'u':
+        case 'U':
+          out += fileToOpen;
+          fileGiven = true;
+          break;
+        case 'c':
+          out += name;
+          break;
+        case 'k':
+          out += file;
+          break;
+        case 'i':
+          out += icon;
+          break;
+        default:
+          break;
       }
     }
     // A code standing alone that expands to nothing (deprecated, unknown) leaves no argument.
@@ -523,9 +573,9 @@ std::vector<std::string> BrowserWindowNames(const XdgEnvironment& env, const std
   // xdg-open's own fallbacks, in its order.
   std::vector<std::string> commands = Split(env.browser, ':');
   if (commands.empty())
-    commands = {"x-www-browser", "firefox", "iceweasel", "seamonkey", "mozilla", "epiphany", "konqueror",
-                "chromium", "chromium-browser", "google-chrome", "www-browser", "links2", "elinks", "links",
-                "lynx", "w3m"};
+    commands = {
+        "x-www-browser",    "firefox",       "iceweasel",   "seamonkey", "mozilla", "epiphany", "konqueror", "chromium",
+        "chromium-browser", "google-chrome", "www-browser", "links2",    "elinks",  "links",    "lynx",      "w3m"};
   for (const std::string& command : commands) {
     const std::optional<std::vector<std::string>> argv = SplitExec(command);
     if (!argv || argv->empty() || !LocateProgram(env, argv->front())) continue;

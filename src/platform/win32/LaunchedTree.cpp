@@ -35,8 +35,8 @@ std::string LowerName(const wchar_t* exe) {
 }
 
 bool IsShellName(std::string_view name) {
-  static constexpr std::string_view kShells[] = {"cmd.exe",     "conhost.exe", "powershell.exe",
-                                                 "pwsh.exe",    "wscript.exe", "cscript.exe"};
+  static constexpr std::string_view kShells[] = {"cmd.exe",  "conhost.exe", "powershell.exe",
+                                                 "pwsh.exe", "wscript.exe", "cscript.exe"};
   return std::find(std::begin(kShells), std::end(kShells), name) != std::end(kShells);
 }
 

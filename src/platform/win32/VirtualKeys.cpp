@@ -14,13 +14,13 @@ struct Named {
 
 // Virtual-key codes as Windows numbers them (winuser.h), so that this table builds anywhere.
 constexpr std::array kNamed = {
-    Named{"BackSpace", 0x08},  Named{"Tab", 0x09},         Named{"Return", 0x0D},    Named{"Shift_L", 0x10},
-    Named{"Control_L", 0x11},  Named{"Alt_L", 0x12},       Named{"Break", 0x13},     Named{"Caps_Lock", 0x14},
-    Named{"Escape", 0x1B},     Named{"space", 0x20},       Named{"Prior", 0x21},     Named{"Next", 0x22},
-    Named{"End", 0x23},        Named{"Home", 0x24},        Named{"Left", 0x25},      Named{"Up", 0x26},
-    Named{"Right", 0x27},      Named{"Down", 0x28},        Named{"Print", 0x2C},     Named{"Insert", 0x2D},
-    Named{"Delete", 0x2E},     Named{"Help", 0x2F},        Named{"KP_Multiply", 0x6A}, Named{"KP_Add", 0x6B},
-    Named{"KP_Subtract", 0x6D}, Named{"KP_Divide", 0x6F},  Named{"Num_Lock", 0x90},  Named{"Scroll_Lock", 0x91},
+    Named{"BackSpace", 0x08},   Named{"Tab", 0x09},       Named{"Return", 0x0D},      Named{"Shift_L", 0x10},
+    Named{"Control_L", 0x11},   Named{"Alt_L", 0x12},     Named{"Break", 0x13},       Named{"Caps_Lock", 0x14},
+    Named{"Escape", 0x1B},      Named{"space", 0x20},     Named{"Prior", 0x21},       Named{"Next", 0x22},
+    Named{"End", 0x23},         Named{"Home", 0x24},      Named{"Left", 0x25},        Named{"Up", 0x26},
+    Named{"Right", 0x27},       Named{"Down", 0x28},      Named{"Print", 0x2C},       Named{"Insert", 0x2D},
+    Named{"Delete", 0x2E},      Named{"Help", 0x2F},      Named{"KP_Multiply", 0x6A}, Named{"KP_Add", 0x6B},
+    Named{"KP_Subtract", 0x6D}, Named{"KP_Divide", 0x6F}, Named{"Num_Lock", 0x90},    Named{"Scroll_Lock", 0x91},
 };
 
 struct Punctuation {
@@ -29,17 +29,17 @@ struct Punctuation {
 };
 
 constexpr std::array kPunctuation = {
-    Punctuation{"exclam", '!'},      Punctuation{"quotedbl", '"'},     Punctuation{"numbersign", '#'},
-    Punctuation{"dollar", '$'},      Punctuation{"percent", '%'},      Punctuation{"ampersand", '&'},
-    Punctuation{"apostrophe", '\''}, Punctuation{"parenleft", '('},    Punctuation{"parenright", ')'},
-    Punctuation{"asterisk", '*'},    Punctuation{"plus", '+'},         Punctuation{"comma", ','},
-    Punctuation{"minus", '-'},       Punctuation{"period", '.'},       Punctuation{"slash", '/'},
-    Punctuation{"colon", ':'},       Punctuation{"semicolon", ';'},    Punctuation{"less", '<'},
-    Punctuation{"equal", '='},       Punctuation{"greater", '>'},      Punctuation{"question", '?'},
-    Punctuation{"at", '@'},          Punctuation{"bracketleft", '['},  Punctuation{"backslash", '\\'},
+    Punctuation{"exclam", '!'},       Punctuation{"quotedbl", '"'},    Punctuation{"numbersign", '#'},
+    Punctuation{"dollar", '$'},       Punctuation{"percent", '%'},     Punctuation{"ampersand", '&'},
+    Punctuation{"apostrophe", '\''},  Punctuation{"parenleft", '('},   Punctuation{"parenright", ')'},
+    Punctuation{"asterisk", '*'},     Punctuation{"plus", '+'},        Punctuation{"comma", ','},
+    Punctuation{"minus", '-'},        Punctuation{"period", '.'},      Punctuation{"slash", '/'},
+    Punctuation{"colon", ':'},        Punctuation{"semicolon", ';'},   Punctuation{"less", '<'},
+    Punctuation{"equal", '='},        Punctuation{"greater", '>'},     Punctuation{"question", '?'},
+    Punctuation{"at", '@'},           Punctuation{"bracketleft", '['}, Punctuation{"backslash", '\\'},
     Punctuation{"bracketright", ']'}, Punctuation{"asciicircum", '^'}, Punctuation{"underscore", '_'},
-    Punctuation{"grave", '`'},       Punctuation{"braceleft", '{'},    Punctuation{"bar", '|'},
-    Punctuation{"braceright", '}'},  Punctuation{"asciitilde", '~'},
+    Punctuation{"grave", '`'},        Punctuation{"braceleft", '{'},   Punctuation{"bar", '|'},
+    Punctuation{"braceright", '}'},   Punctuation{"asciitilde", '~'},
 };
 
 }  // namespace

@@ -33,8 +33,8 @@ void AppendToFile(const std::string& line) {
   if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes) &&
       ((LONGLONG{attributes.nFileSizeHigh} << 32) | attributes.nFileSizeLow) > kMaxBytes)
     MoveFileExW(path.c_str(), (path.substr(0, path.size() - 4) + L".old.log").c_str(), MOVEFILE_REPLACE_EXISTING);
-  HANDLE h = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return;
   SYSTEMTIME now;
   GetLocalTime(&now);

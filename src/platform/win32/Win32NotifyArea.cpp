@@ -70,8 +70,7 @@ bool Win32NotifyArea::ModifyTip(const platform::NotifyIconData& data) {
   return Shell_NotifyIconW(NIM_MODIFY, &n);
 }
 
-bool Win32NotifyArea::Notify(std::uint64_t hWnd, std::uint32_t uID, const std::string& title,
-                             const std::string& text) {
+bool Win32NotifyArea::Notify(std::uint64_t hWnd, std::uint32_t uID, const std::string& title, const std::string& text) {
   if (!Has(hWnd, uID)) return false;
   // The balloon's fields came with the version 5 record; the icon and tip stay as they are.
   NOTIFYICONDATAW n{};

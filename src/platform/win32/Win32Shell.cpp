@@ -16,8 +16,9 @@
 namespace postclock::win32 {
 
 bool Win32Shell::StartWide(const std::wstring& program, const std::wstring& argument) {
-  const auto line = QuotedCommandLine(std::u16string_view(reinterpret_cast<const char16_t*>(program.data()), program.size()),
-                                      std::u16string_view(reinterpret_cast<const char16_t*>(argument.data()), argument.size()));
+  const auto line =
+      QuotedCommandLine(std::u16string_view(reinterpret_cast<const char16_t*>(program.data()), program.size()),
+                        std::u16string_view(reinterpret_cast<const char16_t*>(argument.data()), argument.size()));
   if (!line) return false;
   // CreateProcessW may write into the command line.
   std::wstring commandLine(line->begin(), line->end());

@@ -21,8 +21,8 @@ bool HasProperty(Display* display, Window window, Atom property) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  const int status =
-      XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType, &type, &format, &count, &after, &data);
+  const int status = XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType, &type, &format, &count,
+                                        &after, &data);
   if (data) XFree(data);
   return status == Success && type != None;
 }
@@ -68,7 +68,8 @@ std::int64_t Pid(Display* display, Window window) {
           Success &&
       data) {
     // Format-32 data comes as longs, whatever their size.
-    if (type == XA_CARDINAL && format == 32 && count == 1) pid = static_cast<std::int64_t>(*reinterpret_cast<unsigned long*>(data));
+    if (type == XA_CARDINAL && format == 32 && count == 1)
+      pid = static_cast<std::int64_t>(*reinterpret_cast<unsigned long*>(data));
     XFree(data);
   }
   return pid;

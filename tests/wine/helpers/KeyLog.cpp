@@ -65,8 +65,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   wc.lpszClassName = L"KeyLog";
   RegisterClassW(&wc);
-  HWND hwnd = CreateWindowW(L"KeyLog", L"Key log", WS_OVERLAPPEDWINDOW, 100, 100, 300, 200, nullptr, nullptr,
-                            instance, nullptr);
+  HWND hwnd = CreateWindowW(L"KeyLog", L"Key log", WS_OVERLAPPEDWINDOW, 100, 100, 300, 200, nullptr, nullptr, instance,
+                            nullptr);
   ShowWindow(hwnd, SW_SHOWNORMAL);
   SetForegroundWindow(hwnd);
   std::fprintf(g_log, "shown\n");

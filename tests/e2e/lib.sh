@@ -14,7 +14,8 @@
 set -euo pipefail
 
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-E2E_SAMPLE_DATA=$(cd "$E2E_DIR/../.." && pwd)/Data
+E2E_SOURCE=$(cd "$E2E_DIR/../.." && pwd)
+E2E_SAMPLE_DATA=$E2E_SOURCE/Data
 E2E_PIDS=()
 E2E_TMP=""
 E2E_BINARY=""
@@ -218,10 +219,55 @@ e2e_screen_size() {
   xwininfo -root | awk -F: '/^ *Width/ {w = $2} /^ *Height/ {h = $2} END {printf "%d %d\n", w, h}'
 }
 
-# Selects the whole text of a box as a user does (a triple click at X,Y inside window WID)
-# and prints what the X primary selection then holds.
+# The controls of the strip are found by name where the window declares them, each as
+# {"NAME", LEFT, TOP, WIDTH, HEIGHT, ...} in twips, so that a test clicks the same place the
+# window puts the control and no script keeps a copy of the layout.
+E2E_CONTROLS_FOLDER=$E2E_SOURCE/src/app
+# The tests' X servers run at 96 dpi.
+E2E_TWIPS_PER_PIXEL=15
+
+# The rectangle of control NAME in twips: "LEFT TOP WIDTH HEIGHT". Fails the test when no
+# control or more than one has that name.
+e2e_control_twips() {
+  local name=$1 found
+  case $name in '' | *[!A-Za-z0-9_]*) e2e_fail "'$name' is not a control's name" ;; esac
+  found=$(grep -rhoE --include='*.h' "\{\"$name\", *[0-9]+, *[0-9]+, *[0-9]+, *[0-9]+" "$E2E_CONTROLS_FOLDER" |
+    sed -E 's/^[^,]*, *([0-9]+), *([0-9]+), *([0-9]+), *([0-9]+)$/\1 \2 \3 \4/') || true
+  case $(printf '%s' "$found" | grep -c .) in
+    1) printf '%s\n' "$found" ;;
+    0) e2e_fail "no control named '$name' in $E2E_CONTROLS_FOLDER" ;;
+    *) e2e_fail "more than one control named '$name' in $E2E_CONTROLS_FOLDER" ;;
+  esac
+}
+# The same rectangle in pixels of the client area: "X Y WIDTH HEIGHT".
+e2e_control_rect() {
+  local twips left top width height
+  twips=$(e2e_control_twips "$1") || exit 1
+  read -r left top width height <<<"$twips"
+  printf '%d %d %d %d\n' $((left / E2E_TWIPS_PER_PIXEL)) $((top / E2E_TWIPS_PER_PIXEL)) \
+    $((width / E2E_TWIPS_PER_PIXEL)) $((height / E2E_TWIPS_PER_PIXEL))
+}
+# The middle of control NAME in pixels of the client area: "X Y".
+e2e_control_centre() {
+  local twips left top width height
+  twips=$(e2e_control_twips "$1") || exit 1
+  read -r left top width height <<<"$twips"
+  printf '%d %d\n' $(((left + width / 2) / E2E_TWIPS_PER_PIXEL)) $(((top + height / 2) / E2E_TWIPS_PER_PIXEL))
+}
+# A click with the left button (or BUTTON) in the middle of control NAME of window WID.
+e2e_click_control() {
+  local wid=$1 name=$2 button=${3:-1} centre x y
+  centre=$(e2e_control_centre "$name") || exit 1
+  read -r x y <<<"$centre"
+  xdotool mousemove --window "$wid" "$x" "$y" click "$button"
+}
+
+# Selects the whole text of box NAME as a user does (a triple click in it, in window WID) and
+# prints what the X primary selection then holds.
 e2e_select_text() {
-  local wid=$1 x=$2 y=$3
+  local wid=$1 centre x y
+  centre=$(e2e_control_centre "$2") || exit 1
+  read -r x y <<<"$centre"
   xdotool mousemove --window "$wid" "$x" "$y" click --repeat 3 --delay 80 1
   sleep 0.2
   xclip -o -selection primary
@@ -258,13 +304,19 @@ e2e_screenshot() {
   import -window "$1" "$2"
 }
 
-# The status bar (StatusBarLabel: 120,120 twips, 5175 x 375) of window WID at five points: "running"
-# when at least four are black and the rest dark red (the light covers one at most), "paused"
-# when all five are dark red, else "neither:" and the colours.
+# The status bar of window WID at five points along its middle row, from the middle of a
+# square the bar's height at its left end to that at its right end, so that the light (as
+# high as the bar and as wide) covers one at most: "running" when at least four are black and
+# the rest dark red, "paused" when all five are dark red, else "neither:" and the colours.
 e2e_bar_state() {
-  local shot="$E2E_TMP/bar.png" colours c black=0 red=0
+  local shot="$E2E_TMP/bar.png" rect x y w h points="" i colours c black=0 red=0
+  rect=$(e2e_control_rect StatusBarLabel) || exit 1
+  read -r x y w h <<<"$rect"
+  for i in 0 1 2 3 4; do
+    points+=" %[hex:u.p{$((x + h / 2 + i * (w - h) / 4)),$((y + h / 2))}]"
+  done
   e2e_screenshot "$1" "$shot" 2>/dev/null || return 1
-  colours=$(convert "$shot" -format '%[hex:u.p{20,20}] %[hex:u.p{100,20}] %[hex:u.p{180,20}] %[hex:u.p{260,20}] %[hex:u.p{340,20}]' info:) || return 1
+  colours=$(convert "$shot" -format "${points# }" info:) || return 1
   for c in $colours; do
     case $c in 000000) black=$((black + 1)) ;; 800000) red=$((red + 1)) ;; esac
   done

@@ -35,7 +35,7 @@ kill -INT "$E2E_APP_PID"
 expect_clean_end SIGINT
 
 start
-xdotool mousemove --window "$wid" 324 52 click 1  # "&Traybar"
+e2e_click_control "$wid" TrayButton
 e2e_wait_for 10 e2e_icon_present || e2e_fail "no icon in trayer's panel"
 e2e_wait_for 10 e2e_hidden "$wid" || e2e_fail "Traybar did not hide the window"
 kill -HUP "$E2E_APP_PID"
@@ -47,7 +47,7 @@ e2e_wait_for 5 e2e_icon_absent || e2e_fail "the icon stayed in trayer's panel"
 end_during_a_post() {
   local label=$1 how=$2 text="Ended during its wait ($1)" link="http://a.example/$1"
   start
-  xdotool mousemove --window "$wid" 408 52 click 1  # ">"
+  e2e_click_control "$wid" StartButton
   e2e_wait_for 5 e2e_bar_is "$wid" running || e2e_fail "$label: the scheduler did not start"
   printf '%s --- %s --- %s\r\n' "$(date -d "@$(($(date +%s) + 2))" +%T)" "$text" "$link" >"$app/Data/Scheduled.db"
   e2e_take_record opener | grep -qF -- "$label" || e2e_fail "$label: the opener did not get the post"

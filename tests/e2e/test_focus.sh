@@ -51,9 +51,9 @@ wid=$(e2e_wait_window "$E2E_APP_PID")
 click_button() {
   xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
   e2e_wait_for 5 eval '[ "$(xdotool getactivewindow 2>/dev/null)" = "$wid" ]' || e2e_fail "the program's window did not come forward"
-  xdotool mousemove --window "$wid" "$1" "$2" click 1
+  e2e_click_control "$wid" "$1"
 }
-click_button 408 52  # ">" (StartButton: 5880,600 twips)
+click_button StartButton
 e2e_wait_for 5 e2e_bar_is "$wid" running || e2e_fail "status bar after the click on '>': $(e2e_bar_state "$wid")"
 
 p1='First post, opened while the user turns to the editor'
@@ -90,7 +90,7 @@ xdotool key --clearmodifiers x
 e2e_wait_for 5 grep -q 'keysym 0x78, x)' "$editor_dir/xev.log" || e2e_fail "the editor logs no keys: the check above proves nothing"
 
 # (b) Alt+S paused the scheduler; started again, the next post goes out through the browser.
-click_button 408 52
+click_button StartButton
 e2e_wait_for 5 e2e_bar_is "$wid" running || e2e_fail "status bar after the second click on '>': $(e2e_bar_state "$wid")"
 base=$(($(date +%s) + 1))
 printf '%s --- %s\r\n' "$(at 3)" "$p2" >"$app/Data/Scheduled.db.new"

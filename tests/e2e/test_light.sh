@@ -14,21 +14,27 @@ app=$(e2e_app_folder)
 e2e_start_app "$app"
 wid=$(e2e_wait_window "$E2E_APP_PID")
 
-# The light's column in a picture of window WID, or "bad:" and what is wrong. The rows from 7
-# to 33 of columns 0 to 359: the bar is 8..352 by 8..32 (120,120 twips, 5175 x 375).
+# The light's column in a picture of window WID, or "bad:" and what is wrong. The rows from one
+# above the status bar to one below it, over the columns of the light's whole path, 0 to 359.
+bar=$(e2e_control_rect StatusBarLabel)
+light=$(e2e_control_rect LightLabel)
+read -r bar_x bar_y bar_w bar_h <<<"$bar"
+read -r _ _ light_size _ <<<"$light"
 light_column() {
   local shot="$E2E_TMP/light.png"
   import -window "$1" "$shot" 2>/dev/null || { echo "bad: no picture"; return; }
-  convert "$shot" -crop 360x27+0+7 +repage -depth 8 txt:- | awk -F'[ ,:]+' '
+  convert "$shot" -crop "360x$((bar_h + 2))+0+$((bar_y - 1))" +repage -depth 8 txt:- |
+    awk -F'[ ,:]+' -v bx="$bar_x" -v by="$bar_y" -v bw="$bar_w" -v bh="$bar_h" -v size="$light_size" '
     NR == 1 { next }
-    { x = $1; y = $2 + 7; c = toupper($0); sub(/.*#/, "", c); c = substr(c, 1, 6); px[x, y] = c }
+    { x = $1; y = $2 + by - 1; c = toupper($0); sub(/.*#/, "", c); c = substr(c, 1, 6); px[x, y] = c }
     END {
+      mid = by + int(bh / 2)
       left = -1
-      for (x = 0; x < 360; x++) if (px[x, 20] == "800000") { left = x; break }
+      for (x = 0; x < 360; x++) if (px[x, mid] == "800000") { left = x; break }
       if (left < 0) { print "bad: no light"; exit }
-      for (y = 7; y <= 33; y++) for (x = 0; x < 360; x++) {
-        inLight = x >= left && x < left + 25 && y >= 8 && y <= 32
-        inBar = x >= 8 && x <= 352 && y >= 8 && y <= 32
+      for (y = by - 1; y <= by + bh; y++) for (x = 0; x < 360; x++) {
+        inLight = x >= left && x < left + size && y >= by && y < by + bh
+        inBar = x >= bx && x < bx + bw && y >= by && y < by + bh
         want = inLight ? "800000" : inBar ? "000000" : "E0E0E0"
         if (px[x, y] != want) { printf "bad: %s at %d,%d, expected %s (light at %d)\n", px[x, y], x, y, want, left; exit }
       }
@@ -37,7 +43,7 @@ light_column() {
     }'
 }
 
-xdotool mousemove --window "$wid" 408 52 click 1
+e2e_click_control "$wid" StartButton
 xdotool mousemove 1270 790
 e2e_wait_for 5 e2e_bar_is "$wid" running || e2e_fail "the bar does not show running"
 # Twenty pictures, each with the light whole and alone on the bar, showing it moving.
@@ -60,8 +66,8 @@ expect_sweeping "running"
 e2e_start_tray
 left_normal() { ! e2e_shown_normal "$wid"; }
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
-xdotool mousemove --window "$wid" 324 52 click 1
-e2e_wait_for 3 left_normal || xdotool mousemove --window "$wid" 324 52 click 1
+e2e_click_control "$wid" TrayButton
+e2e_wait_for 3 left_normal || e2e_click_control "$wid" TrayButton
 e2e_wait_for 10 e2e_hidden "$wid" || e2e_fail "the window is not hidden: $(e2e_wm_state "$wid")"
 e2e_wait_for 10 e2e_icon_present || e2e_fail "no icon in trayer's panel"
 sleep 0.5
@@ -77,7 +83,7 @@ xdotool mousemove 1270 790
 e2e_bar_is "$wid" running || e2e_fail "the bar does not show running after the tray"
 expect_sweeping "back from the tray"
 
-xdotool mousemove --window "$wid" 376 52 click 1
+e2e_click_control "$wid" PauseButton
 xdotool mousemove 1270 790
 e2e_wait_for 5 e2e_bar_is "$wid" paused || e2e_fail "the bar does not show paused"
 e2e_log "PASS"

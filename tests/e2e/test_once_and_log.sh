@@ -28,10 +28,10 @@ wid=$(e2e_wait_window "$E2E_APP_PID")
 
 click_button() {
   xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
-  xdotool mousemove --window "$wid" "$1" "$2" click 1
+  e2e_click_control "$wid" "$1"
 }
-pause() { click_button 376 52; }  # "| |"
-start() { click_button 408 52; }  # ">"
+pause() { click_button PauseButton; }
+start() { click_button StartButton; }
 times_opened() { grep -la -- "&text=$1&" "$E2E_RECORDS"/opener-* 2>/dev/null | wc -l; }
 wait_opened() {
   e2e_wait_for "$2" eval "[ \"\$(times_opened '$1')\" -ge 1 ]" ||

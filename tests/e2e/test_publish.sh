@@ -30,16 +30,14 @@ wid=$(e2e_wait_window "$E2E_APP_PID")
 # A click on a button of the strip as a user makes it: the window brought forward, the pointer
 # moved onto the button, the left button pressed.
 click_button() {
-  local x=$1 y=$2
   xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
   e2e_wait_for 5 eval '[ "$(xdotool getactivewindow 2>/dev/null)" = "$wid" ]' || e2e_fail "the program's window did not come forward"
-  xdotool mousemove --window "$wid" "$x" "$y" click 1
+  e2e_click_control "$wid" "$1"
 }
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
 e2e_wait_for 5 e2e_bar_is "$wid" paused || e2e_fail "status bar at start: $(e2e_bar_state "$wid")"
 
-# Start: ">" (StartButton: 5880,600 twips, 495 x 375).
-click_button 408 52
+click_button StartButton
 e2e_wait_for 5 e2e_bar_is "$wid" running || e2e_fail "status bar after the click on '>': $(e2e_bar_state "$wid")"
 e2e_log "scheduler started"
 
@@ -88,7 +86,7 @@ p3_opened=$SECONDS
 expect_record posted "$p3" 10
 
 # (d) A pause during its submission, before Ctrl+W is due.
-click_button 376 52
+click_button PauseButton
 paused_at=$SECONDS
 [ $((paused_at - p3_opened)) -le 8 ] || e2e_fail "the pause came $((paused_at - p3_opened))s after the third post opened: too late to test"
 e2e_wait_for 5 e2e_bar_is "$wid" paused || e2e_fail "status bar after the click on '| |': $(e2e_bar_state "$wid")"

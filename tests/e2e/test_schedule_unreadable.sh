@@ -32,7 +32,7 @@ e2e_wait_for 20 eval 'tips | grep -q .' || e2e_fail "the program is not on the a
 tip_says "Scheduled.db" && e2e_fail "the tooltip speaks of the schedule before anything happened: $(tips)"
 
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
-xdotool mousemove --window "$wid" 408 52 click 1  # ">"
+e2e_click_control "$wid" StartButton
 e2e_wait_for 5 e2e_bar_is "$wid" running || e2e_fail "status bar after '>': $(e2e_bar_state "$wid")"
 
 # The watcher connects first and then asks every 50 ms, so that what is measured is the program.

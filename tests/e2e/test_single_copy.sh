@@ -63,7 +63,7 @@ e2e_wait_for 5 active_is "$wid" || e2e_fail "the window did not come forward; ac
 one_window "$wid" || e2e_fail "windows named with the title line: $(titled_windows | tr '\n' ' ')"
 
 e2e_log "in the tray"
-xdotool mousemove --window "$wid" 324 52 click 1  # "&Traybar"
+e2e_click_control "$wid" TrayButton
 e2e_wait_for 10 e2e_hidden "$wid" || e2e_fail "Traybar did not hide the window"
 e2e_wait_for 10 e2e_icon_present || e2e_fail "no icon in trayer's panel"
 start_again "$app" tray

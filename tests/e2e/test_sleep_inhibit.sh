@@ -33,7 +33,7 @@ e2e_wait_for 5 e2e_bar_is "$wid" paused || e2e_fail "status bar at start: $(e2e_
 
 click() {
   xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
-  xdotool mousemove --window "$wid" "$1" 52 click 1
+  e2e_click_control "$wid" "$1"
 }
 count() { grep -c "^$1 " "$portal_log"; }
 request() { sed -n "s/^inhibit .* \(\/[^ ]*\)$/\1/p" "$portal_log" | sed -n "${1}p"; }
@@ -44,24 +44,24 @@ sleep 2
 [ "$(count inhibit)" -eq 0 ] || e2e_fail "an inhibit while paused:$(printf '\n%s' "$(cat "$portal_log")")"
 
 # Start (">"): one request, for suspend, with the reason.
-click 408
+click StartButton
 e2e_wait_for 5 e2e_bar_is "$wid" running || e2e_fail "status bar after '>': $(e2e_bar_state "$wid")"
 e2e_wait_for 10 eval '[ "$(count inhibit)" -ge 1 ]' || e2e_fail "no inhibit once started: $(cat "$E2E_APP_LOG")"
 grep -qx "inhibit 4 $reason $(request 1)" "$portal_log" || e2e_fail "the request: $(cat "$portal_log")"
 # A second start while running asks for nothing more.
-click 408
+click StartButton
 sleep 1
 [ "$(count inhibit)" -eq 1 ] || e2e_fail "more than one inhibit while running:$(printf '\n%s' "$(cat "$portal_log")")"
 e2e_log "inhibited: $(request 1)"
 
 # Pause ("| |"): the request is closed.
-click 376
+click PauseButton
 e2e_wait_for 5 e2e_bar_is "$wid" paused || e2e_fail "status bar after '| |': $(e2e_bar_state "$wid")"
 e2e_wait_for 10 grep -qx "close $(request 1)" "$portal_log" || e2e_fail "not closed at the pause: $(cat "$portal_log")"
 e2e_log "closed at the pause"
 
 # The next start: a new request.
-click 408
+click StartButton
 e2e_wait_for 10 eval '[ "$(count inhibit)" -eq 2 ]' || e2e_fail "no new inhibit at the next start: $(cat "$portal_log")"
 [ "$(request 2)" != "$(request 1)" ] || e2e_fail "the same request twice"
 

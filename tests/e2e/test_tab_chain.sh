@@ -28,9 +28,9 @@ nothing_happened() {
 }
 
 for tabs in 1 2 3 4 5 6 7 8 9; do
-  # A click on "| |" (5400,600 twips, 495 x 375) pauses and puts the focus there.
+  # A click on "| |" pauses and puts the focus there.
   xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
-  xdotool mousemove --window "$wid" 376 52 click 1
+  e2e_click_control "$wid" PauseButton
   e2e_wait_for 5 e2e_bar_is "$wid" paused || e2e_fail "'| |' did not pause"
   keys=()
   for ((i = 0; i < tabs; i++)); do keys+=(Tab); done

@@ -6,7 +6,7 @@ e2e_setup "$1"
 e2e_start_x
 e2e_start_wm
 
-# A real click on "&Traybar" (4440, 600 twips; 855 x 375) in the middle of the button.
+# A real click in the middle of "&Traybar".
 # The window is brought forward first, as a user's click would find it: a click sent while the
 # window manager is still mapping it after a restore reaches nothing.
 # A click that reached nothing (the window still mapping under load) is made once more; the
@@ -16,7 +16,7 @@ press_traybar() {
   local try
   for try in 1 2; do
     xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
-    xdotool mousemove --window "$1" 324 52 click 1
+    e2e_click_control "$1" TrayButton
     e2e_wait_for 3 left_normal "$1" && return 0
     e2e_log "the click on Traybar changed nothing; once more"
   done

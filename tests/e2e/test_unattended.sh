@@ -107,7 +107,7 @@ e2e_start_app "$app"
 wid=$(e2e_wait_window "$E2E_APP_PID")
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
 e2e_wait_for 10 eval '[ "$(xdotool getactivewindow 2>/dev/null)" = "$wid" ]' || e2e_fail "the program's window did not come forward"
-xdotool mousemove --window "$wid" 408 52 click 1  # ">" (StartButton: 5880,600 twips)
+e2e_click_control "$wid" StartButton
 e2e_wait_for 10 e2e_bar_is "$wid" running || e2e_fail "status bar after the click on '>': $(e2e_bar_state "$wid")"
 
 record() { python3 -c 'import json, sys; print(json.dumps({"kind": sys.argv[1], "text": sys.argv[2]}, ensure_ascii=False))' "$@"; }

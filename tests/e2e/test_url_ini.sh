@@ -31,7 +31,7 @@ for app in "$one" "$none"; do
   wid=$(e2e_wait_window "$E2E_APP_PID")
   log[$app]=$E2E_APP_LOG
   xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
-  xdotool mousemove --window "$wid" 408 52 click 1  # ">"
+  e2e_click_control "$wid" StartButton
   e2e_wait_for 5 e2e_bar_is "$wid" running || e2e_fail "status bar after '>': $(e2e_bar_state "$wid")"
 done
 [ "$(date +%s)" -lt "$base" ] || e2e_fail "the programs took too long to start for the schedule"

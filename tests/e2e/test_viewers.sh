@@ -27,7 +27,7 @@ e2e_keys "$wid" Return
 e2e_expect_args opener "$home_page"
 
 e2e_log "> then Alt+S: paused, the editor on the schedule"
-xdotool mousemove --window "$wid" 408 52 click 1  # ">" (5880, 600 twips)
+e2e_click_control "$wid" StartButton
 e2e_wait_for 5 e2e_bar_is "$wid" running || e2e_fail "the bar did not turn black: $(e2e_bar_state "$wid")"
 e2e_keys "$wid" alt+s
 e2e_expect_args editor "$app/Data/Scheduled.db"

@@ -54,13 +54,13 @@ for try in "700 300" "300 40" "433 200"; do
 done
 centred || e2e_fail "the window moved when it was asked to resize: $(e2e_geometry "$wid" frame)"
 
-# The clock box (ClockBox: 120,600 twips, 1455 x 390) shows the local time of day: its selected
-# text is the time text of a second no more than two seconds before the read.
+# The clock box shows the local time of day: its selected text is the time text of a second no
+# more than two seconds before the read.
 clock_text() { date -d "@$1" +%X | sed 's/^ *//; s/ *$//; s/\./:/g'; }
 read_clock() {
   local before after s text
   before=$(date +%s)
-  text=$(e2e_select_text "$wid" 56 53)
+  text=$(e2e_select_text "$wid" ClockBox)
   after=$(date +%s)
   for ((s = after; s >= before - 2; s--)); do
     if [ "$(clock_text "$s")" = "$text" ]; then

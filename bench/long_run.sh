@@ -31,7 +31,7 @@ done >"$app/Data/Scheduled.db"
 e2e_start_app "$app"
 pid=$E2E_APP_PID
 wid=$(e2e_wait_window "$pid")
-xdotool mousemove --window "$wid" 408 52 click 1
+e2e_click_control "$wid" StartButton
 xdotool mousemove 1270 790
 e2e_wait_for 5 e2e_bar_is "$wid" running || e2e_fail "the bar does not show running"
 

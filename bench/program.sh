@@ -77,8 +77,8 @@ wid=$(e2e_wait_window "$E2E_APP_PID")
 sleep 2
 rss_start=$(rss_kb "$E2E_APP_PID")
 
-# Start (StartButton, ">"); the pointer then leaves the window so that no button is hovered.
-xdotool mousemove --window "$wid" 408 52 click 1
+# Start; the pointer then leaves the window so that no button is hovered.
+e2e_click_control "$wid" StartButton
 xdotool mousemove 1270 790
 e2e_wait_for 5 e2e_bar_is "$wid" running || e2e_fail "the bar does not show running"
 sleep 2
@@ -90,7 +90,7 @@ e2e_bar_is "$wid" running || e2e_fail "the bar stopped showing running"
 # Running in the tray ("&Traybar"): the window withdrawn behind trayer's icon.
 e2e_start_tray
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
-xdotool mousemove --window "$wid" 324 52 click 1
+e2e_click_control "$wid" TrayButton
 xdotool mousemove 1270 790
 e2e_wait_for 10 e2e_hidden "$wid" || e2e_fail "the window did not go to the tray"
 sleep 2
@@ -102,8 +102,8 @@ e2e_wait_for 10 e2e_shown_normal "$wid" || e2e_fail "the icon did not bring the 
 xdotool mousemove 1270 790
 e2e_bar_is "$wid" running || e2e_fail "the bar does not show running after the tray"
 
-# Pause (PauseButton, "| |").
-xdotool mousemove --window "$wid" 376 52 click 1
+# Pause.
+e2e_click_control "$wid" PauseButton
 xdotool mousemove 1270 790
 e2e_wait_for 5 e2e_bar_is "$wid" paused || e2e_fail "the bar does not show paused"
 sleep 2

@@ -106,14 +106,6 @@ wine_compose_url_ini() {
 # The program's window, found by its caption; prints its id.
 wine_wait_window() { e2e_wait_window_named "$WINE_TITLE" "${1:-30}" || e2e_fail "no window titled '$WINE_TITLE'"; }
 
-# A click at a point of the client area given in twips (15 to a pixel at 96 dpi).
-wine_click_twips() { xdotool mousemove --window "$1" "$(($2 / 15))" "$(($3 / 15))" click 1; }
-# The centre of a control of the strip: LEFT TOP WIDTH HEIGHT in twips.
-wine_click_control() { wine_click_twips "$1" "$(($2 + $4 / 2))" "$(($3 + $5 / 2))"; }
-wine_press_start() { wine_click_control "$1" 5880 600 495 375; }
-wine_press_traybar() { wine_click_control "$1" 4440 600 855 375; }
-wine_press_scheduled() { wine_click_control "$1" 2400 600 1215 375; }
-
 # A schedule line due SECONDS from now, in the clock text the program shows under Wine's
 # default English locale (12-hour, no leading zero on the hour, e.g. 4:05:09 PM).
 wine_time_in() { date -d "@$(($(date +%s) + $1))" '+%-I:%M:%S %p'; }

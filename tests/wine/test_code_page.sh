@@ -55,7 +55,7 @@ e2e_log "--check counts 141 and 71 letters"
 
 wine_start_app "$app"
 wid=$(wine_wait_window)
-wine_press_start "$wid"
+e2e_click_control "$wid" StartButton
 # Read afresh every second while the scheduler runs: the times count from now.
 due=$(at 8)
 schedule "$due" "$(at 10)"

@@ -18,7 +18,7 @@ wid=$(wine_wait_window)
 folder=$(wine_path "$app")
 case "$folder" in *" "*) ;; *) e2e_fail "the test folder '$folder' holds no space" ;; esac
 
-wine_press_scheduled "$wid"
+e2e_click_control "$wid" ScheduleButton
 e2e_wait_for 15 test -s "$args" || e2e_fail "the editor was not started for the schedule"
 expected="$folder\\Data\\Scheduled.db"
 [ "$(cat "$args")" = "$expected" ] || e2e_fail "the editor got '$(cat "$args")', expected '$expected' alone"

@@ -58,7 +58,7 @@ wine_start_app "$app"
 first=$E2E_APP_PID
 wid=$(wine_wait_window)
 e2e_wait_for 10 shown "$wid" || e2e_fail "the window did not show"
-wine_press_traybar "$wid"
+e2e_click_control "$wid" TrayButton
 e2e_wait_for 10 hidden "$wid" || e2e_fail "Traybar did not hide the window"
 
 run_exe
@@ -86,7 +86,7 @@ ln -s "$app" "$WINEPREFIX/dosdevices/p:"
 # WHAT names the start in the messages.
 expect_forwarded() {
   local exe=$1 what=$2
-  wine_press_traybar "$wid"
+  e2e_click_control "$wid" TrayButton
   e2e_wait_for 10 hidden "$wid" || e2e_fail "Traybar did not hide the window"
   start_as "$exe"
   [ "$E2E_EXIT_STATUS" -eq 0 ] || e2e_fail "$what ended with $E2E_EXIT_STATUS: $(cat "$E2E_TMP/err")"

@@ -31,7 +31,7 @@ printf '%s\r\n' "$due --- $text --- $link" "$late --- $long --- http://long.exam
 wine_start_app "$app"
 wid=$(wine_wait_window)
 e2e_log "window $wid; posts due at $due and $late"
-wine_press_start "$wid"
+e2e_click_control "$wid" StartButton
 
 # The text and the link go into the address percent-encoded, byte for byte of their UTF-8.
 encode() { python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1].encode(), safe="-._~"))' "$1"; }

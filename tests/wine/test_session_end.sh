@@ -38,9 +38,9 @@ wine start /wait /unix "$app/postclock.exe" >"$E2E_APP_LOG" 2>&1 &
 E2E_APP_PID=$!
 e2e_track "$E2E_APP_PID"
 wid=$(wine_wait_window)
-wine_press_start "$wid"
+e2e_click_control "$wid" StartButton
 sleep 1
-wine_press_traybar "$wid"
+e2e_click_control "$wid" TrayButton
 e2e_wait_for 10 hidden "$wid" || e2e_fail "Traybar did not hide the window"
 e2e_wait_for 10 icon_present || e2e_fail "no icon in trayer's panel"
 # Written once the scheduler runs, since a start under load can take longer than any lead.

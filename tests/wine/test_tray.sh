@@ -26,7 +26,7 @@ read -r _ _ w0 h0 <<<"$(e2e_geometry "$wid")"
 
 for button in 1 3; do
   e2e_log "Traybar, then mouse button $button on the icon"
-  wine_press_traybar "$wid"
+  e2e_click_control "$wid" TrayButton
   e2e_wait_for 10 hidden "$wid" || e2e_fail "the window is not hidden: $(map_state "$wid")"
   e2e_wait_for 10 icon_present || e2e_fail "no icon in trayer's panel"
   read -r w h x y <<<"$(icon_geometry)"

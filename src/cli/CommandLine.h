@@ -20,7 +20,7 @@ struct Services {
 };
 
 // Handles the program's options (the arguments after the program name): --check [FILE],
-// --help, --version. Returns the exit status when the options settle the run without a window,
+// --next [N], --help, --version. Returns the exit status when the options settle the run without a window,
 // nullopt when there are none and the window should start.
 std::optional<int> RunCommandLine(const std::vector<std::string>& args, Services& services, std::ostream& out,
                                   std::ostream& err);

@@ -110,6 +110,7 @@ class MainWindow {
   // when the file changed since.
   void CheckSchedule();
   void WatchSchedule();
+  bool NoteNextPost(bool fresh);
 
   // The buttons of the strip, in tab order, and every control, for front ends.
   std::array<Button*, 7> StripButtons();

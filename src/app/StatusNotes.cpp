@@ -44,15 +44,17 @@ std::string StatusTipText(const StatusNotes& notes) {
   if (notes.waitingHistoryLines > 0)
     AddSentence(tip, Lines(notes.waitingHistoryLines) + " of History.db could not be written yet and wait");
   if (!notes.lastOutcome.empty()) AddSentence(tip, "Last post: " + notes.lastOutcome);
+  if (!notes.nextPost.empty()) AddSentence(tip, "Next: " + notes.nextPost);
   return tip;
 }
 
-std::string TrayTroubleText(const StatusNotes& notes) {
+std::string TrayTipText(const StatusNotes& notes) {
   if (!notes.scheduleNotRead.empty()) {
     // The time of day of the stamp is enough here.
     const std::string& since = notes.scheduleNotReadSinceText;
     return "Scheduled.db cannot be read since " + (since.size() > 11 ? since.substr(11) : since);
   }
+  if (!notes.nextPost.empty()) return "Next: " + notes.nextPost;
   return {};
 }
 
@@ -60,9 +62,9 @@ void MainWindow::RefreshStatusTip() {
   StatusBarLabel.SetToolTip(StatusTipText(Notes));
   // The icon stands for the window while it is hidden: its tip says what the bar's would.
   if (!desktop.notifyArea.Has(TrayData.hWnd, TrayData.uID)) return;
-  const std::string trouble = TrayTroubleText(Notes);
+  const std::string tip = TrayTipText(Notes);
   const auto before = TrayData.szTip;
-  FillTrayData(TrayData, TrayData.hWnd, TrayData.hIcon, trouble.empty() ? std::string_view(build::kTipLine) : trouble,
+  FillTrayData(TrayData, TrayData.hWnd, TrayData.hIcon, tip.empty() ? std::string_view(build::kTipLine) : tip,
                TrayData.uCallbackMessage);
   if (TrayData.szTip != before) desktop.notifyArea.ModifyTip(TrayData);
 }

@@ -23,8 +23,7 @@ wid=$(e2e_wait_window "$E2E_APP_PID")
 
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
 e2e_wait_for 5 e2e_bar_is "$wid" paused || e2e_fail "status bar at start: $(e2e_bar_state "$wid")"
-# ">" (StartButton: 5880,600 twips, 495 x 375).
-xdotool mousemove --window "$wid" 408 52 click 1
+e2e_click_control "$wid" StartButton
 e2e_wait_for 5 e2e_bar_is "$wid" running || e2e_fail "status bar after the click on '>': $(e2e_bar_state "$wid")"
 e2e_log "scheduler started"
 

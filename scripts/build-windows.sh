@@ -4,16 +4,22 @@
 #   build-windows/postclock-windows.zip    a folder "postclock" with the program and a fresh Data
 #                                          folder (Url.ini, an empty Scheduled.db, help.htm)
 # Usage: scripts/build-windows.sh [extra cmake options]
+#   POSTCLOCK_ICON_RENDERER=path of a built postclock_render_icons, POSTCLOCK_JOBS=$(nproc)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 scripts/install-deps.sh --windows
 jobs=${POSTCLOCK_JOBS:-$(nproc)}
 
-# The icon comes from the project's own drawing, which needs Qt on this machine.
-cmake -S . -B build-windows/host -DCMAKE_BUILD_TYPE=Release -DPOSTCLOCK_BENCH=OFF >/dev/null
-cmake --build build-windows/host -j"$jobs" --target postclock_render_icons
-build-windows/host/postclock_render_icons --ico build-windows/postclock.ico
+# The icon comes from the project's own drawing, which needs Qt on this machine; a renderer
+# already built elsewhere (POSTCLOCK_ICON_RENDERER) saves a host tree of its own.
+renderer=${POSTCLOCK_ICON_RENDERER:-}
+if [ -z "$renderer" ]; then
+  cmake -S . -B build-windows/host -DCMAKE_BUILD_TYPE=Release -DPOSTCLOCK_BENCH=OFF >/dev/null
+  cmake --build build-windows/host -j"$jobs" --target postclock_render_icons
+  renderer=build-windows/host/postclock_render_icons
+fi
+"$renderer" --ico build-windows/postclock.ico
 
 cmake -S . -B build-windows/cross -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
       -DCMAKE_BUILD_TYPE=Release -DPOSTCLOCK_BENCH=OFF -DPOSTCLOCK_ICON="$root/build-windows/postclock.ico" "$@"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what building and testing Postclock needs on Debian 12.
-# Usage: scripts/install-deps.sh [--test] [--windows] [--package]
+# Usage: scripts/install-deps.sh [--test] [--windows] [--package] [--style]
 #   --test     adds the end-to-end test tools, clang for the fuzz targets, Wine for the
 #              Windows program's tests, and GNU time for the benchmark's peak memory
 #   --windows  adds the mingw-w64 cross compiler and zip for scripts/build-windows.sh
 #   --package  adds what scripts/build-deb.sh and its checks need (dpkg-shlibdeps, lintian,
 #              appstreamcli)
+#   --style    adds clang-format and clang-tidy for scripts/check-style.sh
 set -euo pipefail
 build_pkgs=(build-essential cmake pkg-config qt6-base-dev libgl-dev libxdo-dev libxtst-dev libx11-dev libxss-dev
             libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-liberation xdg-utils file)
@@ -14,13 +15,15 @@ test_pkgs=(xvfb openbox trayer xdotool x11-utils xdg-utils imagemagick xclip chr
            python3-dbus python3-gi weston xwayland time)
 windows_pkgs=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 zip)
 package_pkgs=(dpkg-dev lintian appstream)
+style_pkgs=(clang-format clang-tidy)
 want=("${build_pkgs[@]}")
 for arg in "$@"; do
   case "$arg" in
     --test) want+=("${test_pkgs[@]}") ;;
     --windows) want+=("${windows_pkgs[@]}") ;;
     --package) want+=("${package_pkgs[@]}") ;;
-    *) echo "usage: $0 [--test] [--windows] [--package]" >&2; exit 2 ;;
+    --style) want+=("${style_pkgs[@]}") ;;
+    *) echo "usage: $0 [--test] [--windows] [--package] [--style]" >&2; exit 2 ;;
   esac
 done
 missing=()

@@ -1,6 +1,6 @@
 #include "check/DatedLines.h"
 
-#include "app/ClockText.h"
+#include "platform/ClockText.h"
 
 namespace postclock::check {
 

@@ -101,6 +101,43 @@ bool DecodingTextFiles::ReadLine(std::string& line) {
   return true;
 }
 
+// Hands `visit` each line that ends in the buffer from pos_, the first joined to the long line
+// gathered before it, and leaves pos_ past the last line end taken: Stopped when visit wants
+// no more, UsedUp when the buffer was used up (and refilled, to finish a line end that the
+// read cut), Unended when what is left of it holds no line end.
+DecodingTextFiles::Pass DecodingTextFiles::VisitBufferedLines(const std::function<bool(std::string_view line)>& visit,
+                                                              bool& gathering) {
+  const char* const base = reinterpret_cast<const char*>(buf_.data());
+  const char* p = base + pos_;
+  const char* const stop = base + end_;
+  while (p < stop) {
+    const char* lineEnd = FindLineEnd(p, stop);
+    if (!lineEnd) return Pass::Unended;
+    std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
+    if (gathering) {
+      longLine_.append(line);
+      line = longLine_;
+      gathering = false;
+    }
+    const bool more = visit(line);
+    longLine_.clear();
+    const auto end = static_cast<unsigned char>(*lineEnd);
+    p = lineEnd + 1;
+    pos_ = static_cast<std::size_t>(p - base);
+    if (p == stop) {
+      // The rest of a line end may come with the next read.
+      if (Fill(1) > 0 && ContinuesLineEnd(end, buf_[pos_])) ++pos_;
+      return more ? Pass::UsedUp : Pass::Stopped;
+    }
+    if (ContinuesLineEnd(end, static_cast<unsigned char>(*p))) {
+      ++p;
+      ++pos_;
+    }
+    if (!more) return Pass::Stopped;
+  }
+  return Pass::UsedUp;
+}
+
 // The line ends of ReadLine, found with memchr over the buffer: a line is handed over as it
 // stands in the buffer, and only one longer than the buffer is gathered elsewhere.
 bool DecodingTextFiles::ReadRawLines(const std::function<bool(std::string_view line)>& visit) {
@@ -112,37 +149,11 @@ bool DecodingTextFiles::ReadRawLines(const std::function<bool(std::string_view l
       if (gathering) visit(longLine_);
       return true;
     }
-    const char* const base = reinterpret_cast<const char*>(buf_.data());
-    const char* p = base + pos_;
-    const char* const stop = base + end_;
-    while (p < stop) {
-      const char* lineEnd = FindLineEnd(p, stop);
-      if (!lineEnd) break;
-      std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
-      if (gathering) {
-        longLine_.append(line);
-        line = longLine_;
-        gathering = false;
-      }
-      const bool more = visit(line);
-      longLine_.clear();
-      const auto end = static_cast<unsigned char>(*lineEnd);
-      p = lineEnd + 1;
-      pos_ = static_cast<std::size_t>(p - base);
-      if (p == stop) {
-        // The rest of a line end may come with the next read.
-        if (Fill(1) > 0 && ContinuesLineEnd(end, buf_[pos_])) ++pos_;
-        if (!more) return true;
-        break;
-      }
-      if (ContinuesLineEnd(end, static_cast<unsigned char>(*p))) {
-        ++p;
-        ++pos_;
-      }
-      if (!more) return true;
-    }
-    if (p != base + pos_ || p >= stop) continue;  // refilled above, or the buffer is used up
+    const Pass pass = VisitBufferedLines(visit, gathering);
+    if (pass == Pass::Stopped) return true;
+    if (pass == Pass::UsedUp) continue;
     // No line end in what is left: the file ends there, or the line goes on in the next read.
+    const char* const p = reinterpret_cast<const char*>(buf_.data()) + pos_;
     const std::size_t left = end_ - pos_;
     if (eof_) {
       std::string_view line(p, left);

@@ -39,8 +39,11 @@ class DecodingTextFiles : public TextFiles {
 
  private:
   enum class Mode { Closed, Input, Append };
+  // How a pass of ReadRawLines over the buffer ended.
+  enum class Pass { Stopped, UsedUp, Unended };
 
   std::size_t Fill(std::size_t want);
+  Pass VisitBufferedLines(const std::function<bool(std::string_view line)>& visit, bool& gathering);
   template <class IsStop>
   void AppendUntil(std::string& out, IsStop isStop);
   void SkipUntilFieldEnd();

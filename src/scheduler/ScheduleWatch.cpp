@@ -1,79 +1,59 @@
 #include <limits>
 #include <memory>
 
-#include "app/DataPaths.h"
-#include "app/MainWindow.h"
-#include "check/NeverLines.h"
+#include "platform/DataPaths.h"
+#include "scheduler/Scheduler.h"
 
-namespace postclock {
+namespace postclock::scheduler {
 
 namespace {
 
-// What one check takes to the worker and brings back.
-struct NeverLinesJob {
+// What one look takes to the worker and brings back.
+struct ReviewJob {
   std::string path;
-  std::unique_ptr<check::ClockTexts> clockTexts;
-  std::size_t never = 0;
-  std::vector<check::NextPost> next;
+  Scheduler::Review review;
 };
 
-// How many of the coming posts a check keeps for the tooltip; reading the file again after
-// that many have gone out costs little.
-constexpr std::size_t kUpcoming = 8;
+constexpr std::int64_t kDaySeconds = 24 * 60 * 60;
 
 }  // namespace
 
-// Counts the schedule's lines that can never go out into the status bar's tooltip. The whole
-// file is read away from the window's thread, so that the tick after a save costs no more than
-// any other; the count comes back between events. A save during a check is seen by the next
-// tick after it.
-void MainWindow::CheckSchedule() {
-  scheduler::WatchState& watch = Watch;
+// The whole file is read away from the window's thread, so that the tick after a save costs no
+// more than any other; what it found comes back between events. A save during a look is seen
+// by the next tick after it.
+void Scheduler::CheckSchedule() {
   if (watch.checking) return;
-  if (watch.schedulePath.empty()) watch.schedulePath = DataPath(desktop.window, kScheduleFile);
-  watch.checked = desktop.files.StampOf(watch.schedulePath);
-  if (!watch.checked) {
-    Watch.upcoming.clear();
-    Watch.upcomingUntil = std::numeric_limits<std::int64_t>::max();
-    if (Notes.neverLines != 0 || !Notes.nextPost.empty()) {
-      Notes.neverLines = 0;
-      Notes.nextPost.clear();
-      RefreshStatusTip();
+  if (watch.schedulePath.empty()) watch.schedulePath = SchedulePath();
+  watch.checked = desktop_.files.StampOf(watch.schedulePath);
+  if (!watch.checked || !reviewSchedule) {
+    watch.upcoming.clear();
+    watch.upcomingUntil = std::numeric_limits<std::int64_t>::max();
+    if (notes_.neverLines != 0 || !notes_.nextPost.empty()) {
+      notes_.neverLines = 0;
+      notes_.nextPost.clear();
+      NotesChanged();
     }
     return;
   }
-  auto job = std::make_shared<NeverLinesJob>();
+  auto job = std::make_shared<ReviewJob>();
   job->path = watch.schedulePath;
-  job->clockTexts = std::move(watch.clockTexts);
-  const platform::Clock& clock = desktop.clock;
-  const std::int64_t firstSecond = clock.NowMs() / 1000;
+  const std::int64_t now = NowSecond();
   watch.checking = true;
-  desktop.worker.Run(
-      [job, &clock, firstSecond](platform::TextFiles& files) {
-        // The day's clock texts are made at the first check: the time format does not change in a run.
-        if (!job->clockTexts || job->clockTexts->Empty())
-          job->clockTexts = std::make_unique<check::ClockTexts>(clock, firstSecond);
-        // From the next second: what is due now is being served.
-        check::NextPosts next(*job->clockTexts, firstSecond + 1, kUpcoming);
-        job->never = check::CountNeverLines(files, job->path, *job->clockTexts, firstSecond, &next);
-        job->next = next.Finish();
-      },
-      [this, job, firstSecond] {
-        Watch.checking = false;
-        Watch.clockTexts = std::move(job->clockTexts);
-        Watch.upcoming = std::move(job->next);
-        Watch.upcomingUntil = firstSecond + 1 + check::ClockTexts::kDaySeconds;
-        const bool changed = job->never != Notes.neverLines;
-        Notes.neverLines = job->never;
-        if (!NoteNextPost(true) && changed) RefreshStatusTip();
+  desktop_.worker.Run(
+      // The look goes by value: the worker may still run it while the program ends.
+      [review = reviewSchedule, job, now](platform::TextFiles& files) { job->review = review(files, job->path, now); },
+      [this, job, now] {
+        watch.checking = false;
+        watch.upcoming = std::move(job->review.upcoming);
+        watch.upcomingUntil = now + 1 + kDaySeconds;
+        const bool changed = job->review.neverLines != notes_.neverLines;
+        notes_.neverLines = job->review.neverLines;
+        if (!NoteNextPost(true) && changed) NotesChanged();
       });
 }
 
-// The next post into the tooltip, as time passes it by: at each clock tick, and with `fresh`
-// when a check brought new ones. True when the tooltip was refreshed.
-bool MainWindow::NoteNextPost(bool fresh) {
-  scheduler::WatchState& watch = Watch;
-  const std::int64_t now = desktop.clock.NowMs() / 1000;
+bool Scheduler::NoteNextPost(bool fresh) {
+  const std::int64_t now = NowSecond();
   std::size_t gone = 0;
   while (gone < watch.upcoming.size() && watch.upcoming[gone].second <= now) ++gone;
   if (gone == 0 && !fresh && now < watch.upcomingUntil) return false;
@@ -85,20 +65,17 @@ bool MainWindow::NoteNextPost(bool fresh) {
     return true;
   }
   std::string next;
-  if (!watch.upcoming.empty()) {
-    const check::NextPost& post = watch.upcoming.front();
-    next = post.time + " " + post.text;
-  }
-  if (next == Notes.nextPost) return false;
-  Notes.nextPost = std::move(next);
-  RefreshStatusTip();
+  if (!watch.upcoming.empty()) next = watch.upcoming.front().time + " " + watch.upcoming.front().text;
+  if (next == notes_.nextPost) return false;
+  notes_.nextPost = std::move(next);
+  NotesChanged();
   return true;
 }
 
-// At each scanner tick: only a schedule saved since the last check is read again.
-void MainWindow::WatchSchedule() {
-  if (!Watch.schedulePath.empty() && desktop.files.StampOf(Watch.schedulePath) == Watch.checked) return;
+// At each scan tick: only a schedule saved since the last look is read again.
+void Scheduler::WatchSchedule() {
+  if (!watch.schedulePath.empty() && desktop_.files.StampOf(watch.schedulePath) == watch.checked) return;
   CheckSchedule();
 }
 
-}  // namespace postclock
+}  // namespace postclock::scheduler

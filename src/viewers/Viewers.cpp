@@ -1,32 +1,28 @@
+#include "viewers/Viewers.h"
+
 #include <string>
 
-#include "BuildConstants.h"
-#include "app/DataPaths.h"
-#include "app/MainWindow.h"
+#include "platform/DataPaths.h"
 #include "shell/OpenDocument.h"
 
-namespace postclock {
+namespace postclock::viewers {
 
 namespace {
 
-// The editor in the data folder, or else the desktop's default text editor: the files end in
-// ".db", which a document opener would hand to whatever program claims that ending.
+// The files end in ".db", which a document opener would hand to whatever program claims that
+// ending.
 void EditFile(platform::Desktop& desktop, const std::string& file) {
   if (!StartProgram(desktop.shell, DataPath(desktop.window, kEditor), file)) desktop.shell.OpenInTextEditor(file);
 }
 
 }  // namespace
 
-// Paused first, so the schedule does not fire while it is being edited.
-void MainWindow::OnSchedule() {
-  OnPause();
-  EditFile(desktop, DataPath(desktop.window, kScheduleFile));
+void EditSchedule(platform::Desktop& desktop) { EditFile(desktop, DataPath(desktop.window, kScheduleFile)); }
+
+void EditErrorLog(platform::Desktop& desktop) { EditFile(desktop, DataPath(desktop.window, kErrorLog)); }
+
+void OpenHelp(platform::Desktop& desktop) {
+  OpenDocument(desktop.shell, desktop.window, desktop.window.ProgramFolders().helpPage);
 }
 
-void MainWindow::OnErrors() { EditFile(desktop, DataPath(desktop.window, kErrorLog)); }
-
-void MainWindow::OnHelp() { OpenDocument(desktop.shell, desktop.window, desktop.window.ProgramFolders().helpPage); }
-
-void MainWindow::OnConnect() { OpenDocument(desktop.shell, desktop.window, build::kHomePage); }
-
-}  // namespace postclock
+}  // namespace postclock::viewers

@@ -73,7 +73,7 @@ QString SingleInstance::Note() const {
   return QString::number(QCoreApplication::applicationPid()) + QLatin1Char('\n') + serverName_ + QLatin1Char('\n');
 }
 
-SingleInstance::Outcome SingleInstance::Claim() {
+std::optional<SingleInstance::Outcome> SingleInstance::ReachHolder() {
   const std::string note = Bytes(Note());
   QElapsedTimer waited;
   waited.start();
@@ -89,7 +89,7 @@ SingleInstance::Outcome SingleInstance::Claim() {
       const QStringList lines = Native(held->Note()).split(QLatin1Char('\n'));
       if (lines.size() > 1 && !lines[1].isEmpty()) holderServer = lines[1];
     }
-    if (!held) break;
+    if (!held) return std::nullopt;
     if (AskHolder(holderServer)) return Outcome::Forwarded;
     if (waited.elapsed() > kPatienceMs) {
       Say(QStringLiteral("another copy (process %1) runs from %2 but does not answer; ending")
@@ -100,7 +100,10 @@ SingleInstance::Outcome SingleInstance::Claim() {
     // The holder is still starting: it takes the locks before it listens.
     QThread::msleep(100);
   }
+}
 
+SingleInstance::Outcome SingleInstance::Claim() {
+  if (const std::optional<Outcome> reached = ReachHolder()) return *reached;
   for (Guard* guard : {runtimeLock_.get(), folderLock_.get()})
     if (guard && guard->last == Result::CannotMake) {
       guard->lastError = guard->file.Error();

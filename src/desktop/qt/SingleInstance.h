@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Controls.h"
@@ -52,6 +53,9 @@ class SingleInstance : public QObject {
     posix::LockFile::Result last = posix::LockFile::Result::Taken;
     int lastError = 0;
   };
+  // Takes the locks; when another copy holds one, asks it to come forward and gives what came
+  // of that. Nothing when no other copy holds either: this copy holds what it could make.
+  std::optional<Outcome> ReachHolder();
   bool AskHolder(const QString& serverName) const;
   void Listen();
   // Makes again a lock file that was deleted with its folder, or that could not be made before.

@@ -80,17 +80,19 @@ void FocusWatch::Poll() {
     for (; n < kMaxEventsPerPoll && XPending(display) > 0; ++n) {
       XEvent event;
       XNextEvent(display, &event);
-      if (!marked_ || event.type != PropertyNotify) continue;
-      const XPropertyEvent& p = event.xproperty;
-      if (p.window == DefaultRootWindow(display)) {
-        if (p.atom == activeAtom_) Note(FocusedTopLevel(display));
-      } else if (p.atom == netWmName_ || p.atom == XA_WM_NAME) {
-        if (titlesAtMark_.count(p.window)) retitled_.insert(p.window);
-        if (!history_.empty() && history_.back().focus.window == p.window) Note(p.window);
-      }
+      if (marked_ && event.type == PropertyNotify) PropertyChanged(event.xproperty.window, event.xproperty.atom);
     }
     // The trap's last round trip may have queued more, and the descriptor will not tell.
   } while (n < kMaxEventsPerPoll && XEventsQueued(display, QueuedAlready) > 0);
+}
+
+void FocusWatch::PropertyChanged(unsigned long window, unsigned long atom) {
+  if (window == DefaultRootWindow(display_)) {
+    if (atom == activeAtom_) Note(FocusedTopLevel(display_));
+  } else if (atom == netWmName_ || atom == XA_WM_NAME) {
+    if (titlesAtMark_.count(window)) retitled_.insert(window);
+    if (!history_.empty() && history_.back().focus.window == window) Note(window);
+  }
 }
 
 void FocusWatch::Note(unsigned long window) {

@@ -40,6 +40,8 @@ class FocusWatch {
   _XDisplay* Connection();
   // Adds the state of `window` (the focused one) to the history unless it is the last entry.
   void Note(unsigned long window);
+  // A property of `window` changed: the root's active window, or a watched window's title.
+  void PropertyChanged(unsigned long window, unsigned long atom);
   void Unwatch();
 
   _XDisplay* display_ = nullptr;

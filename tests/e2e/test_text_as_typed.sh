@@ -19,10 +19,9 @@ printf 'http://127.0.0.1:9/compose?url=\r\n&via=\r\n' >"$app/Data/Url.ini"
 e2e_start_app "$app"
 wid=$(e2e_wait_window "$E2E_APP_PID")
 
-# Start: ">" (StartButton: 5880,600 twips, 495 x 375).
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
 e2e_wait_for 5 e2e_bar_is "$wid" paused || e2e_fail "status bar at start: $(e2e_bar_state "$wid")"
-xdotool mousemove --window "$wid" 408 52 click 1
+e2e_click_control "$wid" StartButton
 e2e_wait_for 5 e2e_bar_is "$wid" running || e2e_fail "status bar after the click on '>': $(e2e_bar_state "$wid")"
 
 base=$(($(date +%s) + 2))

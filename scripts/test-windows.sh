@@ -33,10 +33,16 @@ trap cleanup EXIT
     wineserver -k >/dev/null 2>&1 || true
     rm -rf "$WINEPREFIX"
   done
-  for t in postclock_tests postclock_alloc_tests; do
-    echo "== $t.exe under Wine"
-    wine "$cross/tests/$t.exe" --gtest_brief=1
-  done
+  # Each simulated second reads the schedule through the Wine server: the day-long runs take
+  # about 44 times as long as on Linux (NextPostTip.NamesNothingWithoutAPostWithinADay: 237 s
+  # against 5.4 s), some 40 minutes together. They test only the shared logic, which the Linux
+  # stages run twice; the Windows services have tests of their own here.
+  day_long='LongRun.*:Cases/DatedLines.*:NextPostTip.NamesNothingWithoutAPostWithinADay'
+  day_long+=':HiddenLight.NoStepWhileHidden*:ClockForms.AClockWithoutAmPm*:ClockForms.TheRepeatedHour*'
+  echo "== postclock_tests.exe under Wine, all but the day-long simulated runs"
+  wine "$cross/tests/postclock_tests.exe" --gtest_brief=1 --gtest_filter="-$day_long"
+  echo "== postclock_alloc_tests.exe under Wine"
+  wine "$cross/tests/postclock_alloc_tests.exe" --gtest_brief=1
   # A file-size limit makes the system write a log line in part, which nothing else here can
   # provoke. Only the test runs under it, its signal ignored; the Wine server, which saves the
   # registry, is started before and outside it.

@@ -19,7 +19,8 @@ const FocusInfo kTerminal{0x1200003, "~/notes - Terminal", 3300, "xterm", "XTerm
 const FocusInfo kOwnWindow{sim::SimDesktop::kWindowHandle, "Postclock", sim::SimDesktop::kOwnPid, "postclock",
                            "postclock"};
 const FocusInfo kReading{0x1400007, "Reading - Chromium", 6200, "chromium", "Chromium"};
-const FocusInfo kReadingLoading{kReading.window, "Loading - Chromium", 6200, "chromium", "Chromium"};
+// A new tab in a running Chromium shows this until its page comes.
+const FocusInfo kReadingLoading{kReading.window, "Untitled - Chromium", 6200, "chromium", "Chromium"};
 const FocusInfo kReadingPost{kReading.window, "Compose - Chromium", 6200, "chromium", "Chromium"};
 const FocusInfo kOtherBrowser{0x1400100, "Mail - Chromium", 6200, "chromium", "Chromium"};
 const FocusInfo kOtherBrowserNewMail{kOtherBrowser.window, "(1) Mail - Chromium", 6200, "chromium", "Chromium"};
@@ -186,21 +187,33 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   {kReading},
                   kTerminal,
-                  {{700, kReadingPost}},
+                  {{300, kReadingLoading}, {700, kReadingPost}},
                   true},
-        FocusCase{"running browser in front: the post in a new tab", true, {}, kReading, {{600, kReadingPost}}, true},
+        FocusCase{"running browser in front: the post in a new tab",
+                  true,
+                  {},
+                  kReading,
+                  {{300, kReadingLoading}, {600, kReadingPost}},
+                  true},
+        FocusCase{"running browser in front: the page with no loading title before it",
+                  true,
+                  {},
+                  kReading,
+                  {{600, kReadingPost}},
+                  false},
+        // Titled like the user's tab before it: the user's tab, as far as the keys are concerned.
         FocusCase{"running browser in front: a new tab titled like the page before",
                   true,
                   {},
                   kReading,
                   {{300, kReadingLoading}, {900, kReading}},
-                  true},
+                  false},
         FocusCase{"running browser in front, nothing new in it", true, {}, kReading, {}, false},
         FocusCase{"running browser: the user goes away and back to the post's window",
                   true,
                   {kReading},
                   kTerminal,
-                  {{700, kReadingPost}, {2000, kTerminal}, {4000, kReadingPost}},
+                  {{300, kReadingLoading}, {700, kReadingPost}, {2000, kTerminal}, {4000, kReadingPost}},
                   true},
         // The browser started by the open.
         FocusCase{"browser started by the open", true, {}, kTerminal, {{2500, kNewBrowser}}, true},
@@ -215,13 +228,13 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   {kReading},
                   kTerminal,
-                  {{700, kReadingPost}, {1000, kEditor, true}},
+                  {{300, kReadingLoading}, {700, kReadingPost}, {1000, kEditor, true}},
                   false},
         FocusCase{"editor started, which browser unknown",
                   false,
                   {kReading},
                   kTerminal,
-                  {{700, kReadingPost}, {1000, kEditor, true}},
+                  {{300, kReadingLoading}, {700, kReadingPost}, {1000, kEditor, true}},
                   false},
         FocusCase{"editor started before any browser window came", false, {}, kTerminal, {{800, kEditor, true}}, false},
         // Other programs and this one.
@@ -229,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   {kReading},
                   kTerminal,
-                  {{700, kReadingPost}, {2000, kTerminal}},
+                  {{300, kReadingLoading}, {700, kReadingPost}, {2000, kTerminal}},
                   false},
         FocusCase{
             "a terminal clicked, which browser unknown", false, {kTerminal}, kReading, {{2000, kTerminal}}, false},
@@ -238,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   {kReading},
                   kTerminal,
-                  {{700, kReadingPost}, {2000, kOwnWindow}},
+                  {{300, kReadingLoading}, {700, kReadingPost}, {2000, kOwnWindow}},
                   false},
         FocusCase{"the program's own window throughout", false, {}, kOwnWindow, {}, false},
         FocusCase{"no window came forward", true, {kReading}, kTerminal, {}, false},
@@ -247,19 +260,19 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   {kReading, kOtherBrowser},
                   kTerminal,
-                  {{700, kReadingPost}, {2000, kOtherBrowser}},
+                  {{300, kReadingLoading}, {700, kReadingPost}, {2000, kOtherBrowser}},
                   false},
         FocusCase{"the user's other browser window, with a new title, clicked after the post's came",
                   true,
                   {kReading, kOtherBrowser},
                   kTerminal,
-                  {{700, kReadingPost}, {2000, kOtherBrowserNewMail}},
+                  {{300, kReadingLoading}, {700, kReadingPost}, {2000, kOtherBrowserNewMail}},
                   false},
         FocusCase{"the user's other browser window, clicked before the post's came",
                   true,
                   {kReading, kOtherBrowser},
                   kTerminal,
-                  {{300, kOtherBrowser}, {900, kReadingPost}},
+                  {{300, kOtherBrowser}, {600, kReadingLoading}, {900, kReadingPost}},
                   true},
         FocusCase{"the user's other browser window, and the post's never came",
                   true,
@@ -289,7 +302,9 @@ TEST_F(Submission, CtrlWOnlyToTheWindowThatTookThePost) {
 
   // The next post is guarded afresh.
   Dispatch(kTerminal);
-  sim->RunFor(500);
+  sim->RunFor(250);
+  sim->focus = FocusInfo{kNewBrowser.window, "Untitled - Chromium", kNewBrowser.pid, "chromium", "Chromium"};
+  sim->RunFor(250);
   sim->focus = FocusInfo{kNewBrowser.window, "Compose again - Chromium", kNewBrowser.pid, "chromium", "Chromium"};
   sim->RunUntil(dispatchedAt + 5500);
   sim->focus = kNewBrowserPosted;
@@ -397,7 +412,9 @@ TEST_F(Submission, AWindowClosedByTheSubmitIsConfirmed) {
 
 TEST_F(Submission, CtrlWOnlyWhileTheWindowShowsThePageTheSubmitLedTo) {
   Dispatch(kReading);
-  sim->RunFor(600);
+  sim->RunFor(300);
+  sim->focus = kReadingLoading;
+  sim->RunFor(300);
   sim->focus = kReadingPost;
   sim->RunUntil(dispatchedAt + 5000);
   ASSERT_EQ(sim->sent.size(), 3u);
@@ -413,7 +430,9 @@ TEST_F(Submission, CtrlWOnlyWhileTheWindowShowsThePageTheSubmitLedTo) {
 
 TEST_F(Submission, KeysStopWhenTheTabChangesBetweenTwoStrings) {
   Dispatch(kReading);
-  sim->RunFor(600);
+  sim->RunFor(300);
+  sim->focus = kReadingLoading;
+  sim->RunFor(300);
   sim->focus = kReadingPost;
   sim->onSent = [&](const sim::SimDesktop::Sent&) { sim->focus = kReading; };
   sim->RunUntil(dispatchedAt + 10000);

@@ -65,7 +65,7 @@ void PostSequence::BeginSubmission() {
   p.openedAtMs = desktop_.clock.NowMs();
   p.keysAtMs = 0;
   p.lockedWhenReady = false;
-  p.watch.Begin(p.openedAtMs, p.browserNames, desktop_.window.NativeHandle());
+  p.watch.Begin(p.openedAtMs, p.address, p.browserNames, desktop_.window.NativeHandle());
   desktop_.keyboard.MarkFocus();
 }
 

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "SimFixture.h"
 
@@ -511,6 +513,58 @@ TEST_F(Submission, KeysWaitForAScreenUnlockedWithinTheWait) {
   sim->RunUntil(dispatchedAt + 12250);
   EXPECT_EQ(SentSince(0), (std::vector{kTab, kEnter, kTilde}));
 }
+
+// A lock that holds when the wait ends is the reason, whatever the page did before it: a
+// locker takes the focus (X11), or the session has no foreground window (Windows).
+struct LockedCase {
+  const char* name;
+  std::vector<std::pair<std::int64_t, std::optional<FocusInfo>>> focus;  // ms after the open
+  std::int64_t lockedAtMs;
+  std::string reason;
+  friend void PrintTo(const LockedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SubmissionLocked : public Submission, public ::testing::WithParamInterface<LockedCase> {};
+
+TEST_P(SubmissionLocked, TheLockIsTheReason) {
+  const LockedCase& c = GetParam();
+  Dispatch(kReading);
+  bool lockSet = false;
+  for (const auto& [atMs, focus] : c.focus) {
+    if (!lockSet && c.lockedAtMs <= atMs) {
+      sim->RunUntil(dispatchedAt + c.lockedAtMs);
+      sim->locked = lockSet = true;
+    }
+    sim->RunUntil(dispatchedAt + atMs);
+    sim->focus = focus;
+  }
+  if (!lockSet) {
+    sim->RunUntil(dispatchedAt + c.lockedAtMs);
+    sim->locked = true;
+  }
+  sim->RunUntil(dispatchedAt + 31000);
+  EXPECT_TRUE(sim->sent.empty());
+  EXPECT_TRUE(Idle());
+  EXPECT_EQ(ReadData("History.db"), "2026-06-19 12:00:30\tnot sent: " + c.reason + "\tHello & welcome\thttp://a.example/\r\n");
+}
+
+const FocusInfo kLocker{0x2000001, "", 9900, "xtrlock", "Xtrlock"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SubmissionLocked,
+    ::testing::Values(
+        LockedCase{"LockerBeforeAnyBrowserWindow", {{500, kLocker}}, 500, "the screen is locked"},
+        LockedCase{"LockerWhileThePageLoads", {{300, kReadingLoading}, {1000, kLocker}}, 1000, "the screen is locked"},
+        LockedCase{"NoForegroundWindowWhileLocked", {{300, kReadingLoading}, {2000, kNoWindow}}, 2000,
+                   "the screen is locked"},
+        LockedCase{"LockedAfterThePageShowedAway",
+                   {{300, kReadingLoading}, {800, kReadingPost}, {2000, kTerminal}},
+                   20000,
+                   "the screen is locked"},
+        // No lock: what the page lacked.
+        LockedCase{"NoBrowserWindowAndNoLock", {{500, kTerminal}}, 40000, "no browser window came forward"},
+        LockedCase{"ThePageNeverCameAndNoLock", {{300, kReadingLoading}}, 40000, "the page never showed"}),
+    [](const ::testing::TestParamInfo<LockedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Submission, ALockBetweenTwoStringsStopsTheRest) {
   Dispatch(kTerminal);

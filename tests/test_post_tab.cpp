@@ -88,13 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Slow, PostTab,
-    ::testing::Values(Case{"page at +4 s", {{300, Browser("Untitled - Chromium")}, {4000, Browser("Compose")}}, 5250},
-                      Case{"page at +12 s", {{300, Browser("Untitled - Chromium")}, {12000, Browser("Compose")}}, 13250},
-                      // Steady only after the last look at 30 s.
-                      Case{"page at +29 s", {{300, Browser("Untitled - Chromium")}, {29000, Browser("Compose")}}, {}},
-                      Case{"page at +28.5 s",
-                           {{300, Browser("Untitled - Chromium")}, {28500, Browser("Compose")}},
-                           29750}));
+    ::testing::Values(
+        Case{"page at +4 s", {{300, Browser("Untitled - Chromium")}, {4000, Browser("Compose")}}, 5250},
+        Case{"page at +12 s", {{300, Browser("Untitled - Chromium")}, {12000, Browser("Compose")}}, 13250},
+        // Steady only after the last look at 30 s.
+        Case{"page at +29 s", {{300, Browser("Untitled - Chromium")}, {29000, Browser("Compose")}}, {}},
+        Case{"page at +28.5 s", {{300, Browser("Untitled - Chromium")}, {28500, Browser("Compose")}}, 29750}));
 
 INSTANTIATE_TEST_SUITE_P(
     TheUsersTabs, PostTab,
@@ -112,14 +111,23 @@ INSTANTIATE_TEST_SUITE_P(
              {}},
         // An old title between two new ones: the page shown again is the post's.
         Case{"back to the reading tab, then to the page",
-             {{300, Browser("Untitled - Chromium")}, {800, Browser("Compose")}, {2000, kReading}, {3000, Browser("Compose")}},
+             {{300, Browser("Untitled - Chromium")},
+              {800, Browser("Compose")},
+              {2000, kReading},
+              {3000, Browser("Compose")}},
              5000},
         Case{"back to the reading tab, then to the tab still loading",
-             {{300, Browser(kAddress + " - Chromium")}, {800, kReading}, {2000, Browser(kAddress + " - Chromium")}, {6000, Browser("Compose")}},
+             {{300, Browser(kAddress + " - Chromium")},
+              {800, kReading},
+              {2000, Browser(kAddress + " - Chromium")},
+              {6000, Browser("Compose")}},
              7250},
         // Any new tab shows no title: after the reading tab it links nothing.
         Case{"back to the reading tab, then a new tab of the user's",
-             {{300, Browser("Untitled - Chromium")}, {800, kReading}, {2000, Browser("Untitled - Chromium")}, {3000, Browser("Inbox")}},
+             {{300, Browser("Untitled - Chromium")},
+              {800, kReading},
+              {2000, Browser("Untitled - Chromium")},
+              {3000, Browser("Inbox")}},
              {}}));
 
 INSTANTIATE_TEST_SUITE_P(

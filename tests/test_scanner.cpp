@@ -226,7 +226,8 @@ TEST_F(Scanner, LinesOfAStallLongerThanAMinuteAreLoggedNotDropped) {
 // dozens of missed posts are one notice, not dozens.
 TEST_F(Scanner, PostsLoggedByOneScanMakeOneNotice) {
   std::string schedule;
-  for (int s = 30; s < 60; ++s) schedule += "12:00:" + std::to_string(s) + "---Missed " + std::to_string(s) + "---l\r\n";
+  for (int s = 30; s < 60; ++s)
+    schedule += "12:00:" + std::to_string(s) + "---Missed " + std::to_string(s) + "---l\r\n";
   schedule += "12:01:50---" + kTooLong + "---d\r\n";
   BootAndStart(schedule);
   sim->Event([&] { form->TrayButton.Click(); });

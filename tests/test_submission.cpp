@@ -545,7 +545,8 @@ TEST_P(SubmissionLocked, TheLockIsTheReason) {
   sim->RunUntil(dispatchedAt + 31000);
   EXPECT_TRUE(sim->sent.empty());
   EXPECT_TRUE(Idle());
-  EXPECT_EQ(ReadData("History.db"), "2026-06-19 12:00:30\tnot sent: " + c.reason + "\tHello & welcome\thttp://a.example/\r\n");
+  EXPECT_EQ(ReadData("History.db"),
+            "2026-06-19 12:00:30\tnot sent: " + c.reason + "\tHello & welcome\thttp://a.example/\r\n");
 }
 
 const FocusInfo kLocker{0x2000001, "", 9900, "xtrlock", "Xtrlock"};
@@ -555,8 +556,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LockedCase{"LockerBeforeAnyBrowserWindow", {{500, kLocker}}, 500, "the screen is locked"},
         LockedCase{"LockerWhileThePageLoads", {{300, kReadingLoading}, {1000, kLocker}}, 1000, "the screen is locked"},
-        LockedCase{"NoForegroundWindowWhileLocked", {{300, kReadingLoading}, {2000, kNoWindow}}, 2000,
-                   "the screen is locked"},
+        LockedCase{
+            "NoForegroundWindowWhileLocked", {{300, kReadingLoading}, {2000, kNoWindow}}, 2000, "the screen is locked"},
         LockedCase{"LockedAfterThePageShowedAway",
                    {{300, kReadingLoading}, {800, kReadingPost}, {2000, kTerminal}},
                    20000,

@@ -116,7 +116,8 @@ std::string_view WithoutBrowserName(std::string_view title, const std::vector<st
 // The title, cut of its ellipsis, is part of the address and names its host.
 bool PartOfAddress(std::string title, std::string_view address) {
   for (std::string_view ellipsis : {"\u2026", "..."})
-    if (title.size() >= ellipsis.size() && title.compare(title.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0)
+    if (title.size() >= ellipsis.size() &&
+        title.compare(title.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0)
       title.resize(title.size() - ellipsis.size());
   title = Lower(title);
   const std::string whole = Lower(std::string(address));
@@ -143,8 +144,8 @@ bool LoadingTitle(std::string_view title, std::string_view address, const std::v
   return Untitled(title, browserNames) || PartOfAddress(std::string(WithoutBrowserName(title, browserNames)), address);
 }
 
-PostTab FollowPostTab(const std::vector<platform::FocusEntry>& history, std::uint64_t window,
-                      std::string_view address, const std::vector<std::string>& browserNames) {
+PostTab FollowPostTab(const std::vector<platform::FocusEntry>& history, std::uint64_t window, std::string_view address,
+                      const std::vector<std::string>& browserNames) {
   PostTab tab;
   bool broken = false;
   // The opened address came back after the break: what follows it is the tab's page.

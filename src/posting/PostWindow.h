@@ -51,16 +51,15 @@ struct PostTab {
 // From there each title is the tab's, until one the window showed at the open: a tab of the
 // user's is in front. After that only the tab's own titles count again, and a title that
 // directly follows the opened address shown again (the tab still loading) is its page.
-PostTab FollowPostTab(const std::vector<platform::FocusEntry>& history, std::uint64_t window,
-                      std::string_view address, const std::vector<std::string>& browserNames);
+PostTab FollowPostTab(const std::vector<platform::FocusEntry>& history, std::uint64_t window, std::string_view address,
+                      const std::vector<std::string>& browserNames);
 
 class PostWindowWatch {
  public:
   static constexpr std::int64_t kSteadyMs = 1000;
 
   // `address` is about to be opened.
-  void Begin(std::int64_t nowMs, std::string address, std::vector<std::string> browserNames,
-             std::uint64_t ownWindow);
+  void Begin(std::int64_t nowMs, std::string address, std::vector<std::string> browserNames, std::uint64_t ownWindow);
   // A look before the keys: the focus now and the history since the open.
   void Look(std::int64_t nowMs, const std::optional<platform::FocusInfo>& focus,
             const std::optional<std::vector<platform::FocusEntry>>& history, platform::Shell& shell);

@@ -75,6 +75,8 @@ p2="A post opened while the user reads mail"
 schedule "$p2"
 e2e_wait_for 15 eval '[ "$(active_title)" != "$mail_title" ]' || e2e_fail "the post's tab did not come forward"
 opened_at=$SECONDS
+# Half a second on the post's tab: a browser may not hide the tab before for less.
+sleep 0.5
 to_mail_tab
 e2e_log "back on the mail tab, $(active_title)"
 e2e_wait_for 5 eval 'on_mail && [ "$(active_title)" != "$mail_title" ]' || e2e_fail "the mail tab did not retitle: $(active_title)"

@@ -62,7 +62,7 @@ expect_record opened "$p1" 15
 if e2e_wait_for 25 logged "$(record posted "$p1")" && e2e_wait_for 10 history_has sent "$p1"; then
   e2e_log "the slow page's post went out; History.db says sent"
 else
-  failures+=("(a) the slow page's post: History.db has: $(cat "$app/Data/History.db" 2>/dev/null)")
+  failures+=("(a) the slow page's post: the server saw: $(grep -c '"posted"' "$server_log") posted; History.db has: $(cat "$app/Data/History.db" 2>/dev/null)")
 fi
 sleep 6 # past the tab's closing
 [ "$(grep -cFx -- "$(record posted "$p1")" "$server_log")" -le 1 ] || failures+=("(a) the post went out more than once")
@@ -87,9 +87,11 @@ if logged "$(record posted "$p2")"; then failures+=("(b) the post was submitted"
 grep -q "	not sent: [^	]*	$p2	" "$app/Data/History.db" 2>/dev/null ||
   failures+=("(b) History.db has: $(cat "$app/Data/History.db" 2>/dev/null)")
 # The mail page does record what reaches it: a key typed into it now shows.
-to_mail_tab
-xdotool key --clearmodifiers x
-e2e_wait_for 5 logged "$(record key x)" || e2e_fail "the mail page records no keys: the check above proves nothing"
+if [ -z "$keys" ]; then
+  to_mail_tab
+  xdotool key --clearmodifiers x
+  e2e_wait_for 5 logged "$(record key x)" || e2e_fail "the mail page records no keys: the check above proves nothing"
+fi
 
 [ "${#failures[@]}" -eq 0 ] || e2e_fail "$browser_kind:$(printf '\n  %s' "${failures[@]}")"
 e2e_log "PASS ($browser_kind)"

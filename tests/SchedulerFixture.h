@@ -40,15 +40,21 @@ class SchedulerFixture : public SimFixture {
     form->StartButton.Click();
   }
 
-  // Runs to `ms` after 12:00:00; each address opened comes up in a new browser tab, whose page
-  // turns to a result when Enter reaches it.
+  // Runs to `ms` after 12:00:00; each address opened comes up in a new browser tab, which shows
+  // the browser's bare name while it loads and its page 100 ms later; the page turns to a
+  // result when Enter reaches it.
   void RunUntil(std::int64_t ms) {
     const std::int64_t end = kStartMs + ms;
     while (sim->NowMs() < end) {
       sim->RunUntil(std::min(end, sim->NowMs() + 100));
+      if (loading_) {
+        loading_ = false;
+        sim->focus = BrowserTab("Post " + std::to_string(tabs_));
+      }
       if (sim->opened.size() > tabs_) {
         tabs_ = sim->opened.size();
-        sim->focus = BrowserTab("Post " + std::to_string(tabs_));
+        sim->focus = platform::FocusInfo{kBrowserWindow, "Browser", 6200, "browser", "Browser"};
+        loading_ = true;
       }
       for (; keysSeen_ < sim->sent.size(); ++keysSeen_)
         if (!sim->sent[keysSeen_].actions.empty() && sim->sent[keysSeen_].actions.front().name == "Return" &&
@@ -79,6 +85,7 @@ class SchedulerFixture : public SimFixture {
 
  private:
   std::size_t tabs_ = 0;
+  bool loading_ = false;
   std::size_t keysSeen_ = 0;
 };
 

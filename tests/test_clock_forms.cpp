@@ -37,15 +37,21 @@ class ClockForms : public SchedulerFixture {
     for (const auto& o : sim->opened) at.push_back((o.atMs - kStartMs) / 1000);
     return at;
   }
-  // Runs `seconds` of virtual time; each address opened comes up in a new browser tab, whose
-  // page turns to a result when Enter reaches it.
+  // Runs `seconds` of virtual time; each address opened comes up in a new browser tab, which
+  // shows the browser's bare name while it loads and its page 250 ms later; the page turns to a
+  // result when Enter reaches it.
   void RunSeconds(std::int64_t seconds) {
     const std::int64_t end = sim->NowMs() + seconds * 1000;
     while (sim->NowMs() < end) {
       sim->RunUntil(std::min(end, sim->NowMs() + 250));
+      if (loading_) {
+        loading_ = false;
+        sim->focus = BrowserTab("Post " + std::to_string(tabs_));
+      }
       if (sim->opened.size() > tabs_) {
         tabs_ = sim->opened.size();
-        sim->focus = BrowserTab("Post " + std::to_string(tabs_));
+        sim->focus = platform::FocusInfo{kBrowserWindow, "Browser", 6200, "browser", "Browser"};
+        loading_ = true;
       }
       for (; keysSeen_ < sim->sent.size(); ++keysSeen_)
         if (!sim->sent[keysSeen_].actions.empty() && sim->sent[keysSeen_].actions.front().name == "Return")
@@ -56,6 +62,7 @@ class ClockForms : public SchedulerFixture {
  private:
   std::size_t tabs_ = 0;
   std::size_t keysSeen_ = 0;
+  bool loading_ = false;
 };
 
 // "%I:%M:%S": 12:00:05 is noon and midnight alike, and both are due.

@@ -18,6 +18,8 @@ const FocusInfo kTerminalInTmp{kTerminal.window, "/tmp - Terminal", 3300, "xterm
 const FocusInfo kReading{0x1400007, "Reading - Chromium", 6200, "chromium", "Chromium"};
 const FocusInfo kCompose{kReading.window, "Compose - Chromium", 6200, "chromium", "Chromium"};
 const FocusInfo kMail{0x1400100, "Mail - Chromium", 6200, "chromium", "Chromium"};
+// The post's tab in the mail tab's window, as Chromium shows it while it loads.
+const FocusInfo kMailNewTab{kMail.window, "Untitled - Chromium", 6200, "chromium", "Chromium"};
 
 FocusInfo MailWithUnread(int unread) {
   // Appended rather than "(" + ...: mingw's GCC 12 sees a false overlap in the inlined insert.
@@ -81,6 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"tab switched back before the keys", true, kReading, {{600, kCompose}, {2000, kReading}}},
         Case{"tab switched back just before the keys", true, kReading, {{600, kCompose}, {4600, kReading}}},
         // The post's page never came; a page of the user's counts its unread mail in its title.
+        Case{"self-retitling page, retitled once before the keys", true, kMail, {{1500, MailWithUnread(1)}}},
+        Case{"the post's tab began, then back to the mail tab, which retitles once",
+             true,
+             kMail,
+             {{300, kMailNewTab}, {600, kMail}, {1100, MailWithUnread(1)}}},
         Case{"self-retitling page, the post's never came",
              true,
              kMail,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -219,6 +220,35 @@ TEST_F(Scanner, LinesOfAStallLongerThanAMinuteAreLoggedNotDropped) {
   EXPECT_EQ(OpenedTexts(), (Texts{"Late%20in%20the%20stall", "After"}));
   EXPECT_EQ(ErrorLog(), "In the stall\ta\r\n" + kTooLong + "\td\r\n")
       << "more than a minute late: missed, in file order";
+}
+
+// In the tray, the posts one scan logs make one notice that counts them: after a long stall,
+// dozens of missed posts are one notice, not dozens.
+TEST_F(Scanner, PostsLoggedByOneScanMakeOneNotice) {
+  std::string schedule;
+  for (int s = 30; s < 60; ++s)
+    schedule += "12:00:" + std::to_string(s) + "---Missed " + std::to_string(s) + "---l\r\n";
+  schedule += "12:01:50---" + kTooLong + "---d\r\n";
+  BootAndStart(schedule);
+  sim->Event([&] { form->TrayButton.Click(); });
+  ASSERT_FALSE(sim->IsVisible());
+  RunUntil(10500);
+  sim->Stall(150000);  // busy from 12:00:10 to 12:02:40
+  RunUntil(170000);
+  ASSERT_EQ(sim->notices.size(), 1u);
+  EXPECT_EQ(sim->notices[0].title, "31 posts not sent");
+  EXPECT_EQ(sim->notices[0].text, "missed; too long");
+  const std::string log = ErrorLog();
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 31) << "each in the logs as ever";
+
+  // Alone, a post is told as ever.
+  sim->Event([&] { form->RestoreFromTray(); });
+  sim->Event([&] { form->TrayButton.Click(); });
+  WriteData("Scheduled.db", "12:02:55---" + kTooLong + "---e\r\n12:03:05---" + kTooLong + "---f\r\n");
+  RunUntil(190000);
+  ASSERT_EQ(sim->notices.size(), 3u);
+  EXPECT_EQ(sim->notices[1].title, "Post too long");
+  EXPECT_EQ(sim->notices[1].text, kTooLong);
 }
 
 TEST_F(Scanner, SuspendOfDaysLogsEachLineOnce) {

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "SimFixture.h"
 
@@ -19,7 +21,8 @@ const FocusInfo kTerminal{0x1200003, "~/notes - Terminal", 3300, "xterm", "XTerm
 const FocusInfo kOwnWindow{sim::SimDesktop::kWindowHandle, "Postclock", sim::SimDesktop::kOwnPid, "postclock",
                            "postclock"};
 const FocusInfo kReading{0x1400007, "Reading - Chromium", 6200, "chromium", "Chromium"};
-const FocusInfo kReadingLoading{kReading.window, "Loading - Chromium", 6200, "chromium", "Chromium"};
+// A new tab in a running Chromium shows this until its page comes.
+const FocusInfo kReadingLoading{kReading.window, "Untitled - Chromium", 6200, "chromium", "Chromium"};
 const FocusInfo kReadingPost{kReading.window, "Compose - Chromium", 6200, "chromium", "Chromium"};
 const FocusInfo kOtherBrowser{0x1400100, "Mail - Chromium", 6200, "chromium", "Chromium"};
 const FocusInfo kOtherBrowserNewMail{kOtherBrowser.window, "(1) Mail - Chromium", 6200, "chromium", "Chromium"};
@@ -186,21 +189,33 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   {kReading},
                   kTerminal,
-                  {{700, kReadingPost}},
+                  {{300, kReadingLoading}, {700, kReadingPost}},
                   true},
-        FocusCase{"running browser in front: the post in a new tab", true, {}, kReading, {{600, kReadingPost}}, true},
+        FocusCase{"running browser in front: the post in a new tab",
+                  true,
+                  {},
+                  kReading,
+                  {{300, kReadingLoading}, {600, kReadingPost}},
+                  true},
+        FocusCase{"running browser in front: the page with no loading title before it",
+                  true,
+                  {},
+                  kReading,
+                  {{600, kReadingPost}},
+                  false},
+        // Titled like the user's tab before it: the user's tab, as far as the keys are concerned.
         FocusCase{"running browser in front: a new tab titled like the page before",
                   true,
                   {},
                   kReading,
                   {{300, kReadingLoading}, {900, kReading}},
-                  true},
+                  false},
         FocusCase{"running browser in front, nothing new in it", true, {}, kReading, {}, false},
         FocusCase{"running browser: the user goes away and back to the post's window",
                   true,
                   {kReading},
                   kTerminal,
-                  {{700, kReadingPost}, {2000, kTerminal}, {4000, kReadingPost}},
+                  {{300, kReadingLoading}, {700, kReadingPost}, {2000, kTerminal}, {4000, kReadingPost}},
                   true},
         // The browser started by the open.
         FocusCase{"browser started by the open", true, {}, kTerminal, {{2500, kNewBrowser}}, true},
@@ -215,13 +230,13 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   {kReading},
                   kTerminal,
-                  {{700, kReadingPost}, {1000, kEditor, true}},
+                  {{300, kReadingLoading}, {700, kReadingPost}, {1000, kEditor, true}},
                   false},
         FocusCase{"editor started, which browser unknown",
                   false,
                   {kReading},
                   kTerminal,
-                  {{700, kReadingPost}, {1000, kEditor, true}},
+                  {{300, kReadingLoading}, {700, kReadingPost}, {1000, kEditor, true}},
                   false},
         FocusCase{"editor started before any browser window came", false, {}, kTerminal, {{800, kEditor, true}}, false},
         // Other programs and this one.
@@ -229,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   {kReading},
                   kTerminal,
-                  {{700, kReadingPost}, {2000, kTerminal}},
+                  {{300, kReadingLoading}, {700, kReadingPost}, {2000, kTerminal}},
                   false},
         FocusCase{
             "a terminal clicked, which browser unknown", false, {kTerminal}, kReading, {{2000, kTerminal}}, false},
@@ -238,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   {kReading},
                   kTerminal,
-                  {{700, kReadingPost}, {2000, kOwnWindow}},
+                  {{300, kReadingLoading}, {700, kReadingPost}, {2000, kOwnWindow}},
                   false},
         FocusCase{"the program's own window throughout", false, {}, kOwnWindow, {}, false},
         FocusCase{"no window came forward", true, {kReading}, kTerminal, {}, false},
@@ -247,19 +262,19 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   {kReading, kOtherBrowser},
                   kTerminal,
-                  {{700, kReadingPost}, {2000, kOtherBrowser}},
+                  {{300, kReadingLoading}, {700, kReadingPost}, {2000, kOtherBrowser}},
                   false},
         FocusCase{"the user's other browser window, with a new title, clicked after the post's came",
                   true,
                   {kReading, kOtherBrowser},
                   kTerminal,
-                  {{700, kReadingPost}, {2000, kOtherBrowserNewMail}},
+                  {{300, kReadingLoading}, {700, kReadingPost}, {2000, kOtherBrowserNewMail}},
                   false},
         FocusCase{"the user's other browser window, clicked before the post's came",
                   true,
                   {kReading, kOtherBrowser},
                   kTerminal,
-                  {{300, kOtherBrowser}, {900, kReadingPost}},
+                  {{300, kOtherBrowser}, {600, kReadingLoading}, {900, kReadingPost}},
                   true},
         FocusCase{"the user's other browser window, and the post's never came",
                   true,
@@ -289,7 +304,9 @@ TEST_F(Submission, CtrlWOnlyToTheWindowThatTookThePost) {
 
   // The next post is guarded afresh.
   Dispatch(kTerminal);
-  sim->RunFor(500);
+  sim->RunFor(250);
+  sim->focus = FocusInfo{kNewBrowser.window, "Untitled - Chromium", kNewBrowser.pid, "chromium", "Chromium"};
+  sim->RunFor(250);
   sim->focus = FocusInfo{kNewBrowser.window, "Compose again - Chromium", kNewBrowser.pid, "chromium", "Chromium"};
   sim->RunUntil(dispatchedAt + 5500);
   sim->focus = kNewBrowserPosted;
@@ -397,7 +414,9 @@ TEST_F(Submission, AWindowClosedByTheSubmitIsConfirmed) {
 
 TEST_F(Submission, CtrlWOnlyWhileTheWindowShowsThePageTheSubmitLedTo) {
   Dispatch(kReading);
-  sim->RunFor(600);
+  sim->RunFor(300);
+  sim->focus = kReadingLoading;
+  sim->RunFor(300);
   sim->focus = kReadingPost;
   sim->RunUntil(dispatchedAt + 5000);
   ASSERT_EQ(sim->sent.size(), 3u);
@@ -413,7 +432,9 @@ TEST_F(Submission, CtrlWOnlyWhileTheWindowShowsThePageTheSubmitLedTo) {
 
 TEST_F(Submission, KeysStopWhenTheTabChangesBetweenTwoStrings) {
   Dispatch(kReading);
-  sim->RunFor(600);
+  sim->RunFor(300);
+  sim->focus = kReadingLoading;
+  sim->RunFor(300);
   sim->focus = kReadingPost;
   sim->onSent = [&](const sim::SimDesktop::Sent&) { sim->focus = kReading; };
   sim->RunUntil(dispatchedAt + 10000);
@@ -492,6 +513,59 @@ TEST_F(Submission, KeysWaitForAScreenUnlockedWithinTheWait) {
   sim->RunUntil(dispatchedAt + 12250);
   EXPECT_EQ(SentSince(0), (std::vector{kTab, kEnter, kTilde}));
 }
+
+// A lock that holds when the wait ends is the reason, whatever the page did before it: a
+// locker takes the focus (X11), or the session has no foreground window (Windows).
+struct LockedCase {
+  const char* name;
+  std::vector<std::pair<std::int64_t, std::optional<FocusInfo>>> focus;  // ms after the open
+  std::int64_t lockedAtMs;
+  std::string reason;
+  friend void PrintTo(const LockedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SubmissionLocked : public Submission, public ::testing::WithParamInterface<LockedCase> {};
+
+TEST_P(SubmissionLocked, TheLockIsTheReason) {
+  const LockedCase& c = GetParam();
+  Dispatch(kReading);
+  bool lockSet = false;
+  for (const auto& [atMs, focus] : c.focus) {
+    if (!lockSet && c.lockedAtMs <= atMs) {
+      sim->RunUntil(dispatchedAt + c.lockedAtMs);
+      sim->locked = lockSet = true;
+    }
+    sim->RunUntil(dispatchedAt + atMs);
+    sim->focus = focus;
+  }
+  if (!lockSet) {
+    sim->RunUntil(dispatchedAt + c.lockedAtMs);
+    sim->locked = true;
+  }
+  sim->RunUntil(dispatchedAt + 31000);
+  EXPECT_TRUE(sim->sent.empty());
+  EXPECT_TRUE(Idle());
+  EXPECT_EQ(ReadData("History.db"),
+            "2026-06-19 12:00:30\tnot sent: " + c.reason + "\tHello & welcome\thttp://a.example/\r\n");
+}
+
+const FocusInfo kLocker{0x2000001, "", 9900, "xtrlock", "Xtrlock"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SubmissionLocked,
+    ::testing::Values(
+        LockedCase{"LockerBeforeAnyBrowserWindow", {{500, kLocker}}, 500, "the screen is locked"},
+        LockedCase{"LockerWhileThePageLoads", {{300, kReadingLoading}, {1000, kLocker}}, 1000, "the screen is locked"},
+        LockedCase{
+            "NoForegroundWindowWhileLocked", {{300, kReadingLoading}, {2000, kNoWindow}}, 2000, "the screen is locked"},
+        LockedCase{"LockedAfterThePageShowedAway",
+                   {{300, kReadingLoading}, {800, kReadingPost}, {2000, kTerminal}},
+                   20000,
+                   "the screen is locked"},
+        // No lock: what the page lacked.
+        LockedCase{"NoBrowserWindowAndNoLock", {{500, kTerminal}}, 40000, "no browser window came forward"},
+        LockedCase{"ThePageNeverCameAndNoLock", {{300, kReadingLoading}}, 40000, "the page never showed"}),
+    [](const ::testing::TestParamInfo<LockedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Submission, ALockBetweenTwoStringsStopsTheRest) {
   Dispatch(kTerminal);

@@ -52,6 +52,12 @@ MainWindow::MainWindow(platform::Desktop& d)
   Posting.onDone = [this] { Scan.PostDone(); };
   Logs.onNotesChanged = [this] { RefreshStatusTip(); };
   Logs.onNotSent = [this](std::string_view outcome, std::string_view text) { Tray.Notice(outcome, text); };
+  // What one scan logs comes as one notice: after a stall, the posts it missed are many.
+  Scan.ScanTimer.onTick = [this, scanTick = std::move(Scan.ScanTimer.onTick)] {
+    Tray.HoldNotices();
+    scanTick();
+    Tray.ReleaseNotices();
+  };
 
   // Event wiring: no other event of the window or its controls is handled.
   ClockTimer.onTick = [this] { OnClockTick(); };

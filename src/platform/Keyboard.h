@@ -33,6 +33,8 @@ struct FocusEntry {
   // since then (up to this entry).
   bool existedAtMark = false;
   bool retitled = false;
+  // Whether the window showed this very title when the history began: a tab of the user's.
+  bool titleAtMark = false;
   bool operator==(const FocusEntry&) const = default;
 };
 

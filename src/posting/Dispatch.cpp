@@ -27,6 +27,7 @@ void PostSequence::Dispatch(const Post& post) {
     return;
   }
   const std::string address = ComposePostAddress(parts_.first, post.link, post.text, parts_.second);
+  state_.address = address;
   state_.text = post.text;
   state_.link = post.link;
   // Before the browser is asked, so that its window can be told from those already there.

@@ -34,15 +34,26 @@ bool CameForward(const platform::FocusEntry& e, const std::vector<std::string>& 
 
 }  // namespace
 
-std::optional<std::uint64_t> PostWindow(const std::vector<platform::FocusEntry>& history,
-                                        const std::vector<std::string>& browserNames, platform::Shell& shell,
-                                        std::uint64_t ownWindow) {
+std::vector<std::uint64_t> PostWindows(const std::vector<platform::FocusEntry>& history,
+                                       const std::vector<std::string>& browserNames, platform::Shell& shell,
+                                       std::uint64_t ownWindow) {
   // A browser already running gets the address from a copy of itself that the open started.
   std::vector<std::string> names = browserNames;
   for (std::string& name : shell.OpenedProgramNames()) names.push_back(std::move(name));
+  std::vector<std::uint64_t> windows;
   for (const platform::FocusEntry& e : history)
-    if (CameForward(e, names, shell, ownWindow)) return e.focus.window;
-  return std::nullopt;
+    if (std::find(windows.begin(), windows.end(), e.focus.window) == windows.end() &&
+        CameForward(e, names, shell, ownWindow))
+      windows.push_back(e.focus.window);
+  return windows;
+}
+
+std::optional<std::uint64_t> PostWindow(const std::vector<platform::FocusEntry>& history,
+                                        const std::vector<std::string>& browserNames, platform::Shell& shell,
+                                        std::uint64_t ownWindow) {
+  const auto windows = PostWindows(history, browserNames, shell, ownWindow);
+  if (windows.empty()) return std::nullopt;
+  return windows.front();
 }
 
 bool BareBrowserTitle(std::string_view title, const std::vector<std::string>& browserNames) {
@@ -70,18 +81,126 @@ bool BareBrowserTitle(std::string_view title, const std::vector<std::string>& br
                      [&](const std::string& name) { return Lower(name) == t; });
 }
 
-void PostWindowWatch::Begin(std::int64_t nowMs, std::vector<std::string> browserNames, std::uint64_t ownWindow) {
+namespace {
+
+// "%C3%A9" as the byte it stands for, and "+" as a space: a browser shows the address decoded.
+std::string Decoded(std::string_view s) {
+  const auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && digit(s[i + 1]) >= 0 && digit(s[i + 2]) >= 0) {
+      out += static_cast<char>(digit(s[i + 1]) * 16 + digit(s[i + 2]));
+      i += 2;
+    } else {
+      out += s[i] == '+' ? ' ' : s[i];
+    }
+  }
+  return out;
+}
+
+// The title without the browser's name after it ("page - Chromium", "page — Mozilla Firefox").
+std::string_view WithoutBrowserName(std::string_view title, const std::vector<std::string>& browserNames) {
+  for (std::string_view dash : {" - ", " \u2014 ", " \u2013 "}) {
+    const std::size_t at = title.rfind(dash);
+    if (at != std::string_view::npos && BareBrowserTitle(title.substr(at + dash.size()), browserNames))
+      return title.substr(0, at);
+  }
+  return title;
+}
+
+// The title, cut of its ellipsis, is part of the address and names its host.
+bool PartOfAddress(std::string title, std::string_view address) {
+  for (std::string_view ellipsis : {"\u2026", "..."})
+    if (title.size() >= ellipsis.size() &&
+        title.compare(title.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0)
+      title.resize(title.size() - ellipsis.size());
+  title = Lower(title);
+  const std::string whole = Lower(std::string(address));
+  const std::size_t scheme = whole.find("://");
+  if (title.empty() || scheme == std::string::npos) return false;
+  const std::size_t hostAt = scheme + 3;
+  const std::string host = whole.substr(hostAt, whole.find_first_of("/?#", hostAt) - hostAt);
+  if (host.empty() || title.find(host.substr(0, host.find(':'))) == std::string::npos) return false;
+  for (const std::string& form : {whole, Decoded(whole)})
+    if (form.find(title) != std::string::npos) return true;
+  return false;
+}
+
+// Nothing, the bare name, or Chromium's word for a tab without a title: what any new tab shows.
+bool Untitled(std::string_view title, const std::vector<std::string>& browserNames) {
+  if (BareBrowserTitle(title, browserNames)) return true;
+  const std::string_view shown = WithoutBrowserName(title, browserNames);
+  return BareBrowserTitle(shown, browserNames) || Lower(std::string(shown)) == "untitled";
+}
+
+}  // namespace
+
+bool LoadingTitle(std::string_view title, std::string_view address, const std::vector<std::string>& browserNames) {
+  return Untitled(title, browserNames) || PartOfAddress(std::string(WithoutBrowserName(title, browserNames)), address);
+}
+
+PostTab FollowPostTab(const std::vector<platform::FocusEntry>& history, std::uint64_t window, std::string_view address,
+                      const std::vector<std::string>& browserNames) {
+  PostTab tab;
+  bool broken = false;
+  // The opened address came back after the break: what follows it is the tab's page.
+  bool linked = false;
+  const std::string* last = nullptr;
+  for (const platform::FocusEntry& e : history) {
+    if (e.focus.window != window) continue;
+    const std::string& title = e.focus.title;
+    if (last && *last == title) continue;  // the same tab, the focus back from elsewhere
+    last = &title;
+    tab.page.reset();
+    if (e.titleAtMark) {
+      broken = !tab.titles.empty();
+      linked = false;
+      continue;
+    }
+    const bool loading = LoadingTitle(title, address, browserNames);
+    const bool known = std::find(tab.titles.begin(), tab.titles.end(), title) != tab.titles.end();
+    const bool counts = broken ? known || linked : !tab.titles.empty() || loading || !e.existedAtMark;
+    // Only the address links anew: a new tab of the user's shows no title too.
+    linked = broken && known && loading && !Untitled(title, browserNames);
+    if (!counts) continue;
+    if (!known) tab.titles.push_back(title);
+    if (!loading) tab.page = title;
+  }
+  return tab;
+}
+
+void PostWindowWatch::Begin(std::int64_t nowMs, std::string address, std::vector<std::string> browserNames,
+                            std::uint64_t ownWindow) {
   *this = PostWindowWatch{};
+  address_ = std::move(address);
   browserNames_ = std::move(browserNames);
   ownWindow_ = ownWindow;
   seenSinceMs_ = nowMs;
 }
 
-bool PostWindowWatch::Fresh(const platform::FocusInfo& focus) const {
-  if (!history_) return false;
-  for (auto e = history_->rbegin(); e != history_->rend(); ++e)
-    if (e->focus.window == focus.window) return !e->existedAtMark || e->retitled;
-  return false;
+// The first window that came forward in which the post's tab began; once found, it stays.
+void PostWindowWatch::FindTab(const std::vector<platform::FocusEntry>& history, platform::Shell& shell) {
+  pageInFront_ = false;
+  std::optional<PostTab> tab;
+  if (window_) {
+    tab = FollowPostTab(history, *window_, address_, browserNames_);
+  } else {
+    for (std::uint64_t w : PostWindows(history, browserNames_, shell, ownWindow_)) {
+      cameForward_ = true;
+      tab = FollowPostTab(history, w, address_, browserNames_);
+      if (tab->titles.empty()) continue;
+      window_ = w;
+      break;
+    }
+  }
+  if (!window_ || !tab->page) return;
+  page_ = tab->page;
+  pageInFront_ = seen_ && seen_->window == *window_ && seen_->title == *page_;
 }
 
 void PostWindowWatch::Look(std::int64_t nowMs, const std::optional<platform::FocusInfo>& focus,
@@ -94,13 +213,12 @@ void PostWindowWatch::Look(std::int64_t nowMs, const std::optional<platform::Foc
     seenHistorySize_ = size;
     seenSinceMs_ = nowMs;
   }
-  if (!window_ && history && BrowserKnown()) window_ = PostWindow(*history, browserNames_, shell, ownWindow_);
-  if (window_ && !page_ && focus && focus->window == *window_ && Fresh(*focus) &&
-      !BareBrowserTitle(focus->title, browserNames_) && nowMs - seenSinceMs_ >= kSteadyMs)
-    page_ = focus->title;
+  pageInFront_ = false;
+  if (history && BrowserKnown()) FindTab(*history, shell);
+  if (Ready(nowMs)) pageHeld_ = true;
 }
 
-bool PostWindowWatch::Ready(std::int64_t nowMs) const { return ShowsPage(seen_) && nowMs - seenSinceMs_ >= kSteadyMs; }
+bool PostWindowWatch::Ready(std::int64_t nowMs) const { return pageInFront_ && nowMs - seenSinceMs_ >= kSteadyMs; }
 
 bool PostWindowWatch::ShowsPage(const std::optional<platform::FocusInfo>& focus) const {
   return window_ && page_ && focus && focus->window == *window_ && focus->title == *page_;
@@ -147,8 +265,8 @@ bool PostWindowWatch::ShowsResult(const std::optional<platform::FocusInfo>& focu
 
 std::string PostWindowWatch::WhyNotReady() const {
   if (!BrowserKnown()) return "the default browser cannot be told";
-  if (!window_) return "no browser window came forward";
-  if (!page_) return "the page never showed";
+  if (!cameForward_) return "no browser window came forward";
+  if (!pageHeld_) return "the page never showed";
   return "its page was not in front";
 }
 

@@ -24,29 +24,42 @@ namespace postclock::posting {
 std::optional<std::uint64_t> PostWindow(const std::vector<platform::FocusEntry>& history,
                                         const std::vector<std::string>& browserNames, platform::Shell& shell,
                                         std::uint64_t ownWindow);
+// Every window that PostWindow could take, in the order each first came forward.
+std::vector<std::uint64_t> PostWindows(const std::vector<platform::FocusEntry>& history,
+                                       const std::vector<std::string>& browserNames, platform::Shell& shell,
+                                       std::uint64_t ownWindow);
 
 // Whether a title is only the browser's name ("Mozilla Firefox", "Chromium"), which a window
 // shows before any page or while it has none.
 bool BareBrowserTitle(std::string_view title, const std::vector<std::string>& browserNames);
 
-// What the submission sees of the post's window, from looks at the desktop at a steady beat
-// from the open on.
-//
-// Before the keys: the post's window is found by PostWindow; its page is the first title it
-// shows with the focus that is new since the open (a new window, or a title changed since,
-// even back to the same text), is not the bare browser name, and holds for a second. The keys
-// may go only while the window has the focus and shows that title, steady for a second: a tab
-// switched meanwhile, or a page of the user's that retitles itself, shows another.
-//
-// After the keys: a submitted page changes (to its result, or its window closes). The page it
-// led to is the first other title the window holds for a second; Ctrl+W may go only while the
-// window has the focus and shows it.
+// Whether a title is what a tab shows while its page loads: nothing, the browser's bare name,
+// "Untitled" (Chromium), or the address it was given (whole, without its scheme, cut short, or
+// its host alone), with or without the browser's name after it.
+bool LoadingTitle(std::string_view title, std::string_view address, const std::vector<std::string>& browserNames);
+
+// What the focus history shows of the post's tab in one window.
+struct PostTab {
+  // The titles that were the post's tab's, in the order they came: its chain.
+  std::vector<std::string> titles;
+  // The window's last title, when it is the post's page rather than its tab loading.
+  std::optional<std::string> page;
+};
+
+// Follows the post's tab through the titles `window` showed with the focus. In a window that
+// was there at the open, the tab begins with a loading title; in a new one, with its first.
+// From there each title is the tab's, until one the window showed at the open: a tab of the
+// user's is in front. After that only the tab's own titles count again, and a title that
+// directly follows the opened address shown again (the tab still loading) is its page.
+PostTab FollowPostTab(const std::vector<platform::FocusEntry>& history, std::uint64_t window, std::string_view address,
+                      const std::vector<std::string>& browserNames);
+
 class PostWindowWatch {
  public:
   static constexpr std::int64_t kSteadyMs = 1000;
 
-  // The address is about to be opened.
-  void Begin(std::int64_t nowMs, std::vector<std::string> browserNames, std::uint64_t ownWindow);
+  // `address` is about to be opened.
+  void Begin(std::int64_t nowMs, std::string address, std::vector<std::string> browserNames, std::uint64_t ownWindow);
   // A look before the keys: the focus now and the history since the open.
   void Look(std::int64_t nowMs, const std::optional<platform::FocusInfo>& focus,
             const std::optional<std::vector<platform::FocusEntry>>& history, platform::Shell& shell);
@@ -73,8 +86,9 @@ class PostWindowWatch {
   std::string WhyNotReady() const;
 
  private:
-  bool Fresh(const platform::FocusInfo& focus) const;
+  void FindTab(const std::vector<platform::FocusEntry>& history, platform::Shell& shell);
 
+  std::string address_;
   std::vector<std::string> browserNames_;
   std::uint64_t ownWindow_ = 0;
   std::optional<std::vector<platform::FocusEntry>> history_;
@@ -82,8 +96,14 @@ class PostWindowWatch {
   std::optional<platform::FocusInfo> seen_;
   std::size_t seenHistorySize_ = 0;
   std::int64_t seenSinceMs_ = 0;
+  // A browser window came forward for the post; the post's tab began in window_.
+  bool cameForward_ = false;
   std::optional<std::uint64_t> window_;
+  // The tab's page, as last seen in front, and whether the focus shows it now.
   std::optional<std::string> page_;
+  bool pageInFront_ = false;
+  // The page was in front, steady, at some look.
+  bool pageHeld_ = false;
   // After the keys: the title submitted, the window's title at the last look and since when.
   std::optional<std::string> submitted_;
   std::optional<std::string> title_;

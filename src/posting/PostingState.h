@@ -12,6 +12,8 @@ namespace postclock::posting {
 struct PostingState {
   // The post that was opened, for the log if its keys cannot be sent.
   std::string text, link;
+  // The address handed to the browser.
+  std::string address;
   // The class names of the browser the address was handed to; empty when it cannot be told.
   std::vector<std::string> browserNames;
   // The shell's number for the opening of the post's address; 0 when none is under way.

@@ -65,7 +65,7 @@ void PostSequence::BeginSubmission() {
   p.openedAtMs = desktop_.clock.NowMs();
   p.keysAtMs = 0;
   p.lockedWhenReady = false;
-  p.watch.Begin(p.openedAtMs, p.browserNames, desktop_.window.NativeHandle());
+  p.watch.Begin(p.openedAtMs, p.address, p.browserNames, desktop_.window.NativeHandle());
   desktop_.keyboard.MarkFocus();
 }
 
@@ -89,7 +89,11 @@ void PostSequence::OnPageWaitTick() {
       return;
     }
   }
-  if (waited >= kGiveUpMs) GiveUp(state_.lockedWhenReady ? std::string(kLocked) : watch.WhyNotReady());
+  if (waited < kGiveUpMs) return;
+  // A locker in front hides the page, or takes the focus from it: the lock is the reason then,
+  // whatever the page did. Asked once, at the end: on X11 the question takes a keyboard grab.
+  const bool locked = state_.lockedWhenReady || keyboard.ScreenLocked();
+  GiveUp(locked ? std::string(kLocked) : watch.WhyNotReady());
 }
 
 // Ticks from the keys until the tab is closed or left open.

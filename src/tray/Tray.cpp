@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "tray/TrayIcon.h"
@@ -55,7 +56,35 @@ void TrayIcon::OnActivated(platform::TrayActivation activation) {
 
 void TrayIcon::Notice(std::string_view outcome, std::string_view text) {
   if (window_.IsVisible() || !Shown()) return;
-  area_.Notify(record_.hWnd, record_.uID, "Post " + std::string(outcome), std::string(text));
+  if (!held_) {
+    area_.Notify(record_.hWnd, record_.uID, "Post " + std::string(outcome), std::string(text));
+    return;
+  }
+  if (heldOutcomes_.empty()) heldText_.assign(text);
+  heldOutcomes_.emplace_back(outcome);
+}
+
+// "12 posts missed" when they share their outcome, else "12 posts not sent" and each outcome
+// once, in the order they came.
+void TrayIcon::ReleaseNotices() {
+  held_ = false;
+  std::vector<std::string> outcomes = std::move(heldOutcomes_);
+  heldOutcomes_.clear();
+  if (outcomes.size() == 1) Notice(outcomes.front(), heldText_);
+  if (outcomes.size() <= 1 || window_.IsVisible() || !Shown()) return;
+  std::vector<std::string_view> kinds;
+  for (const std::string& o : outcomes)
+    if (std::find(kinds.begin(), kinds.end(), o) == kinds.end()) kinds.push_back(o);
+  std::string title = std::to_string(outcomes.size()) + " posts ";
+  std::string text;
+  if (kinds.size() == 1) {
+    title += kinds.front();
+    text = "Their lines are in Errors.db and History.db.";
+  } else {
+    title += "not sent";
+    for (std::string_view kind : kinds) (text += text.empty() ? "" : "; ") += kind;
+  }
+  area_.Notify(record_.hWnd, record_.uID, title, text);
 }
 
 }  // namespace postclock

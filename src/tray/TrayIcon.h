@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/NotifyArea.h"
 #include "platform/NotifyIconData.h"
@@ -48,6 +50,10 @@ class TrayIcon {
   // Tells the user at the icon what became of a post that did not go out, while the window is
   // in the tray and the status bar out of sight; nothing otherwise.
   void Notice(std::string_view outcome, std::string_view text);
+  // Between the two, notices are gathered; at the release, more than one make a single notice
+  // that counts them. A scan after a long stall finds dozens of posts missed at once.
+  void HoldNotices() { held_ = true; }
+  void ReleaseNotices();
 
   // Filled by Add, its tip renewed by SetTip; never cleared.
   const platform::NotifyIconData& record() const { return record_; }
@@ -56,6 +62,10 @@ class TrayIcon {
   platform::Window& window_;
   platform::NotifyArea& area_;
   platform::NotifyIconData record_;
+  bool held_ = false;
+  // The notices held: their outcomes, and the text of the first.
+  std::vector<std::string> heldOutcomes_;
+  std::string heldText_;
 };
 
 }  // namespace postclock

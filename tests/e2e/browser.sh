@@ -1,13 +1,20 @@
-# Publishing through a real browser, for the end-to-end tests that need one: chromium, chosen
-# in the XDG default-application settings the way its own desktop file names it, and a stand-in
-# for the service's compose page on 127.0.0.1. Source it after lib.sh and e2e_setup:
+# Publishing through a real browser, for the end-to-end tests that need one: chromium (or, with
+# E2E_BROWSER=firefox, Firefox ESR), chosen in the XDG default-application settings the way its
+# own desktop file names it, and a stand-in for the service's compose page on 127.0.0.1. Source
+# it after lib.sh and e2e_setup:
 #
 #   source "$(dirname "$0")/browser.sh"
 #   browser_setup                   # the handler and the server; sets port and server_log
 #   e2e_start_x; e2e_start_wm
 #   browser_warm_up                 # a running browser; sets browser_window and titles
 
-for tool in chromium xdg-open stdbuf python3; do
+browser_kind=${E2E_BROWSER:-chromium}
+case $browser_kind in
+  chromium) browser_program=chromium browser_class=chromium browser_suffix=" - Chromium" ;;
+  firefox) browser_program=firefox-esr browser_class=firefox-esr browser_suffix=" — Mozilla Firefox" ;;
+  *) e2e_fail "E2E_BROWSER=$browser_kind: chromium or firefox" ;;
+esac
+for tool in "$browser_program" xdg-open stdbuf python3; do
   command -v "$tool" >/dev/null || e2e_fail "$tool is missing (scripts/install-deps.sh --test)"
 done
 
@@ -68,25 +75,55 @@ browser_cleanup() {
 }
 trap browser_cleanup EXIT
 
+# Firefox ESR on this test's profile, without its first-run pages. A copy started for an
+# address hands it to the running one over the session bus: a private bus for the test.
+browser_setup_firefox() {
+  cat >"$profile/user.js" <<EOT
+user_pref("browser.shell.checkDefaultBrowser", false);
+user_pref("browser.startup.homepage_override.mstone", "ignore");
+user_pref("browser.aboutwelcome.enabled", false);
+user_pref("datareporting.policy.dataSubmissionEnabled", false);
+user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
+user_pref("app.update.auto", false);
+user_pref("browser.tabs.warnOnClose", false);
+user_pref("browser.sessionstore.resume_from_crash", false);
+EOT
+  cat >"$E2E_TMP/bin/browser" <<EOT
+#!/bin/sh
+echo \$\$ >>'$browser_pids'
+exec firefox-esr --profile '$profile' "\$@" >>'$E2E_TMP/browser.log' 2>&1
+EOT
+  command -v dbus-daemon >/dev/null || e2e_fail "dbus-daemon is missing (scripts/install-deps.sh --test)"
+  dbus-daemon --session --fork --print-address=1 --print-pid=2 >"$E2E_TMP/bus.address" 2>"$E2E_TMP/bus.pid" ||
+    e2e_fail "dbus-daemon did not start"
+  e2e_track "$(cat "$E2E_TMP/bus.pid")"
+  DBUS_SESSION_BUS_ADDRESS=$(cat "$E2E_TMP/bus.address")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
 # The browser handler, chromium on this test's own profile recording its id, as the desktop's
 # default for web addresses; its desktop file names the class of its windows, as chromium's own
 # does. With "wrapped", the desktop file runs the script through env with a variable of its own
 # and names no class, as custom launchers do. Then the service's compose page; its port is in
 # `port`, its record in `server_log`.
 browser_setup() {
-  local exec_line="$E2E_TMP/bin/browser %u" wm_class="StartupWMClass=chromium"
+  local exec_line="$E2E_TMP/bin/browser %u" wm_class="StartupWMClass=$browser_class"
   if [ "${1:-}" = wrapped ]; then
     exec_line="env POSTCLOCK_TEST_WRAPPER=1 $E2E_TMP/bin/browser %u"
     wm_class=""
   fi
   mkdir -p "$profile" "$E2E_TMP/bin" "$XDG_DATA_HOME/applications"
-  cat >"$E2E_TMP/bin/browser" <<EOT
+  if [ "$browser_kind" = firefox ]; then
+    browser_setup_firefox
+  else
+    cat >"$E2E_TMP/bin/browser" <<EOT
 #!/bin/sh
 echo \$\$ >>'$browser_pids'
 exec chromium --no-sandbox --disable-gpu --no-first-run --no-default-browser-check \\
   --disable-background-networking --disable-component-update --disable-sync --disable-quic \\
   --password-store=basic --user-data-dir='$profile' "\$@" >>'$E2E_TMP/browser.log' 2>&1
 EOT
+  fi
   chmod +x "$E2E_TMP/bin/browser"
   cat >"$XDG_DATA_HOME/applications/test-browser.desktop" <<EOT
 [Desktop Entry]
@@ -126,10 +163,11 @@ expect_record() {
 # A browser that is already running, so that a post's page shows well within the program's
 # five seconds; it is reached the way the program reaches it, through xdg-open. Its window is
 # in `browser_window`, and every title that window takes on from now is in the file `titles`,
-# one a line.
+# one a line. Another first page than the warm-up: browser_warm_up PATH TITLE (its own title).
 browser_warm_up() {
-  warm_title="Compose - warm-up - Chromium"
-  xdg-open "http://127.0.0.1:$port/compose?url=&text=warm-up&via=" >"$E2E_TMP/xdg-open.log" 2>&1 &
+  local path=${1:-"/compose?url=&text=warm-up&via="}
+  warm_title="${2:-Compose - warm-up}$browser_suffix"
+  xdg-open "http://127.0.0.1:$port$path" >"$E2E_TMP/xdg-open.log" 2>&1 &
   e2e_track $!
   browser_window=$(e2e_wait_window_named "$warm_title" 60) ||
     e2e_fail "xdg-open showed no browser window: $(cat "$E2E_TMP/xdg-open.log" "$E2E_TMP/browser.log" 2>/dev/null)"

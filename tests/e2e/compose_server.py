@@ -2,7 +2,10 @@
 """A stand-in for the service's compose page, on 127.0.0.1 only.
 
 GET /compose?url=LINK&text=TEXT&via=LINK shows a form whose textarea holds TEXT and has the
-focus; its submit button follows it. POST /post appends the submitted text, as a JSON string,
+focus; its submit button follows it. GET /late/compose answers the same 4 s late, as a slow
+site does. GET /mail is a tab of the user's: each key it receives is recorded (kind "key"),
+and each time it comes back into view it retitles itself "(1) Mail", "(2) Mail"..., as mail
+pages do when something arrives. POST /post appends the submitted text, as a JSON string,
 to the log file named on the command line, one line per post, and answers with a page titled
 "Posted"; a text holding "[stays]" is answered with 204 No Content instead, so that the compose
 page stays as it was, as a service's page may after a submit that did nothing.
@@ -12,6 +15,7 @@ Usage: compose_server.py PORT_FILE LOG_FILE   (writes the chosen port to PORT_FI
 import html
 import json
 import sys
+import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
@@ -21,6 +25,18 @@ PAGE = """<!doctype html>
 <textarea name="text" autofocus rows="4" cols="60">{text}</textarea>
 <button type="submit">Post</button>
 </form></body></html>
+"""
+
+MAIL = """<!doctype html>
+<html><head><meta charset="utf-8"><title>Mail</title></head>
+<body><textarea autofocus rows="4" cols="60"></textarea>
+<script>
+document.addEventListener("keydown", e => fetch("/key?k=" + encodeURIComponent(e.key)));
+let unread = 0;
+document.addEventListener("visibilitychange", () => {
+  if (!document.hidden) setTimeout(() => { document.title = "(" + ++unread + ") Mail"; }, 500);
+});
+</script></body></html>
 """
 
 DONE = """<!doctype html>
@@ -41,12 +57,21 @@ class Handler(BaseHTTPRequestHandler):
 
     def do_GET(self):
         parts = urlsplit(self.path)
-        if parts.path != "/compose":
+        query = parse_qs(parts.query, keep_blank_values=True, encoding="utf-8", errors="strict")
+        if parts.path == "/mail":
+            self._send(MAIL)
+            return
+        if parts.path == "/key":
+            self._record("key", query.get("k", [""])[0])
+            self._send("")
+            return
+        if parts.path not in ("/compose", "/late/compose"):
             self.send_error(404)
             return
-        query = parse_qs(parts.query, keep_blank_values=True, encoding="utf-8", errors="strict")
         text = query.get("text", [""])[0]
         self._record("opened", text)
+        if parts.path == "/late/compose":
+            time.sleep(4)
         self._send(PAGE.format(title=html.escape(text[:20]), text=html.escape(text)))
 
     def do_POST(self):

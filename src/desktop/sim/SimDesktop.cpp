@@ -258,7 +258,7 @@ void SimDesktop::NoteFocus() {
   const auto atMark = titlesAtMark_.find(focus->window);
   const bool existed = focus->window != 0 && atMark != titlesAtMark_.end();
   if (existed && atMark->second != focus->title) retitled_.insert(focus->window);
-  history_->push_back({*focus, existed, retitled_.count(focus->window) > 0});
+  history_->push_back({*focus, existed, retitled_.count(focus->window) > 0, existed && atMark->second == focus->title});
 }
 
 void SimDesktop::MarkFocus() {

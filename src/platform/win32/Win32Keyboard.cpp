@@ -134,6 +134,7 @@ void Win32Keyboard::Note() {
   const auto was = titlesAtMark_.find(e.focus.window);
   e.existedAtMark = was != titlesAtMark_.end();
   bool retitled = e.existedAtMark && was->second != e.focus.title;
+  e.titleAtMark = e.existedAtMark && was->second == e.focus.title;
   // Once changed, a window counts as retitled from then on.
   for (const auto& earlier : history_)
     if (earlier.focus.window == e.focus.window && earlier.retitled) retitled = true;

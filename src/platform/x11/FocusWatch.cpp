@@ -102,6 +102,7 @@ void FocusWatch::Note(unsigned long window) {
   const auto atMark = titlesAtMark_.find(window);
   entry.existedAtMark = window != None && atMark != titlesAtMark_.end();
   if (entry.existedAtMark && atMark->second != entry.focus.title) retitled_.insert(window);
+  entry.titleAtMark = entry.existedAtMark && atMark->second == entry.focus.title;
   entry.retitled = retitled_.count(window) > 0;
   if (!history_.empty() && history_.back() == entry) return;
   history_.push_back(std::move(entry));

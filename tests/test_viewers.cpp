@@ -120,15 +120,52 @@ TEST_F(Viewers, MissingEditorFallsBackToTheDesktopTextEditor) {
 
 TEST_F(Viewers, HelpAndConnectOpenTheirPagesForTheWindow) {
   UseApplicationFolder("with space");
+  std::ofstream(appFolder / "Data" / "Url.ini", std::ios::binary) << "https://s.example/c?u=\r\n&via=pc\r\n";
   Boot();
   form->HelpButton.Click();
   form->ConnectButton.Click();
   ASSERT_EQ(sim->opened.size(), 2u);
   EXPECT_EQ(sim->opened[0].target, AppPath("/Data/help.htm"));
-  EXPECT_EQ(sim->opened[1].target, std::string(build::kHomePage));
+  if (*build::kHomePage) {
+    EXPECT_EQ(sim->opened[1].target, std::string(build::kHomePage));
+  } else {
+    EXPECT_EQ(sim->opened[1].target, "https://s.example/");
+  }
   for (const auto& o : sim->opened) EXPECT_EQ(o.owner, sim->kWindowHandle);
   EXPECT_TRUE(sim->started.empty());
   EXPECT_FALSE(form->ScanTimer.Enabled());
+}
+
+// Without a page built in, Connect goes where the posts go: the first part's scheme and host.
+TEST_F(Viewers, ConnectOpensTheServiceOfUrlIni) {
+  if (*build::kHomePage) GTEST_SKIP() << "built with POSTCLOCK_HOME_PAGE=" << build::kHomePage;
+  struct Case {
+    const char* firstPart;
+    const char* page;  // empty: nothing opens
+  };
+  const Case cases[] = {
+      {"https://post.example/compose?text=", "https://post.example/"},
+      {"http://post.example:8080?u=", "http://post.example:8080/"},
+      {"https://me:secret@post.example/c#x", "https://post.example/"},
+      {"HTTPS://Post.Example", "HTTPS://Post.Example/"},
+      {"post.example/compose?u=", ""},
+      {"mailto:someone@post.example?body=", ""},
+      {"https:///compose", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.firstPart);
+    form.reset();
+    sim = std::make_unique<sim::SimDesktop>(files, folder.string(), kStartMs);
+    WriteData("Url.ini", std::string(c.firstPart) + "\r\n&via=pc\r\n");
+    Boot();
+    form->ConnectButton.Click();
+    if (*c.page) {
+      ASSERT_EQ(sim->opened.size(), 1u);
+      EXPECT_EQ(sim->opened[0].target, c.page);
+    } else {
+      EXPECT_TRUE(sim->opened.empty());
+    }
+  }
 }
 
 }  // namespace

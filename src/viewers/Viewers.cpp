@@ -4,6 +4,7 @@
 #include "app/DataPaths.h"
 #include "app/MainWindow.h"
 #include "shell/OpenDocument.h"
+#include "viewers/HomePage.h"
 
 namespace postclock {
 
@@ -27,6 +28,14 @@ void MainWindow::OnErrors() { EditFile(desktop, DataPath(desktop.window, kErrorL
 
 void MainWindow::OnHelp() { OpenDocument(desktop.shell, desktop.window, desktop.window.ProgramFolders().helpPage); }
 
-void MainWindow::OnConnect() { OpenDocument(desktop.shell, desktop.window, build::kHomePage); }
+// A build for one service names its page; otherwise the service is whichever Url.ini posts to.
+void MainWindow::OnConnect() {
+  const std::string page = *build::kHomePage ? std::string(build::kHomePage) : HomePageOf(TextPrefixBox.Text());
+  if (page.empty()) {
+    desktop.diagnostics.Warn("Connect: Url.ini names no service to open");
+    return;
+  }
+  OpenDocument(desktop.shell, desktop.window, page);
+}
 
 }  // namespace postclock

@@ -7,13 +7,12 @@
 source "$(dirname "$0")/lib.sh"
 e2e_setup "${1:-}"
 
-home_page=$(sed -n 's/^POSTCLOCK_HOME_PAGE:[A-Z]*=//p' "$(dirname "$E2E_BINARY")/CMakeCache.txt")
-[ -n "$home_page" ] || e2e_fail "no POSTCLOCK_HOME_PAGE in the build's CMakeCache.txt"
 e2e_recording_opener
 
 e2e_start_x
 e2e_start_wm
 app=$(e2e_app_folder)
+home_page=$(e2e_home_page "$app")
 e2e_write_recorder "$app/Data/Notepad2/Notepad2" editor
 e2e_start_app "$app"
 wid=$(e2e_wait_window "$E2E_APP_PID")

@@ -148,6 +148,9 @@ void Win32Window::Attach(MainWindow& form) {
     if (Label* label = find(labels, c)) {
       cls = L"STATIC";
       style |= SS_LEFT | SS_NOPREFIX;
+      // Without it the mouse passes through the bar and its tooltip, the one place that says
+      // what is wrong, never shows. The light drawn over the bar lets the mouse through to it.
+      if (label == &form.StatusBarLabel) style |= SS_NOTIFY;
       m->label = label;
     } else if (TextBox* box = find(boxes, c)) {
       cls = L"EDIT";

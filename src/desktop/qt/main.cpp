@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <clocale>
+#include <csignal>
 #include <iostream>
 #include <memory>
 
@@ -41,6 +42,9 @@ std::optional<int> RunOptions(int argc, char** argv, const platform::Folders& fo
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file-size limit a write fails instead of ending the program: a log line that cannot
+  // be written then waits in memory like any other. Programs it starts get the default back.
+  std::signal(SIGXFSZ, SIG_IGN);
   const platform::Folders folders = posix::ProgramFolders();
   cli::WindowStart start;
   if (const auto status = RunOptions(argc, argv, folders, start)) return *status;

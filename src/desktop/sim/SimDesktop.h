@@ -139,9 +139,11 @@ class SimDesktop : public platform::Window,
   // The focused window's title, or that of a window in `windows`; a window the test erased
   // from `windows` (and that has not the focus) is gone.
   std::optional<std::string> WindowTitle(std::uint64_t window) override;
-  bool ScreenLocked() override { return locked; }
+  bool ScreenLocked() override { return lockCheck ? lockCheck() : locked; }
   // A locker holds the screen: nothing may be typed.
   bool locked = false;
+  // A system's own lock check, over stand-ins of what it asks; when set, it answers instead.
+  std::function<bool()> lockCheck;
   struct Sent {
     std::int64_t atMs;
     std::vector<platform::KeyAction> actions;

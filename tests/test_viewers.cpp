@@ -39,6 +39,11 @@ class Viewers : public SimFixture {
     return appFolder.string() + relative;
   }
 
+  // A log with a post in it, as the first post not sent leaves it.
+  void WriteErrorLog() {
+    std::ofstream(appFolder / "Data" / "Errors.db", std::ios::binary) << "Hello\thttp://l.example/\r\n";
+  }
+
   fs::path appFolder = folder;
 };
 
@@ -57,6 +62,7 @@ TEST_F(Viewers, EditorGetsTheWholePathOfTheScheduleOrTheLog) {
   for (const Case& c : cases) {
     UseApplicationFolder(c.folder);
     InstallEditor();
+    WriteErrorLog();
     Boot();
     (form.get()->*c.button).Click();
     ASSERT_EQ(sim->started.size(), 1u) << c.folder << c.file;
@@ -68,6 +74,7 @@ TEST_F(Viewers, EditorGetsTheWholePathOfTheScheduleOrTheLog) {
 
 TEST_F(Viewers, ScheduledPausesFirstAndErrorsLeavesTheSchedulerRunning) {
   InstallEditor();
+  WriteErrorLog();
   Boot();
   form->StartButton.Click();
   ASSERT_TRUE(form->ScanTimer.Enabled());
@@ -101,6 +108,7 @@ TEST_F(Viewers, MissingEditorFallsBackToTheDesktopTextEditor) {
   for (const Case& c : cases) {
     UseApplicationFolder(c.what);
     if (c.editorFile) InstallEditor(fs::perms::owner_read | fs::perms::owner_write);
+    WriteErrorLog();
     sim->hasTextEditor = c.textEditor;
     Boot();
     form->StartButton.Click();
@@ -116,6 +124,22 @@ TEST_F(Viewers, MissingEditorFallsBackToTheDesktopTextEditor) {
       EXPECT_EQ(sim->edited[1].target, AppPath("/Data/Errors.db"));
     }
   }
+}
+
+// Before any post was logged there is no log to edit: an editor would ask to make the file.
+TEST_F(Viewers, ErrorsBeforeAnyErrorSaysThereAreNoneYet) {
+  InstallEditor();
+  Boot();
+  form->ErrorsButton.Click();
+  EXPECT_TRUE(sim->started.empty());
+  EXPECT_TRUE(sim->edited.empty());
+  ASSERT_EQ(sim->told.size(), 1u);
+  EXPECT_NE(sim->told[0].find("No post has gone to Errors.db yet"), std::string::npos) << sim->told[0];
+  WriteErrorLog();
+  form->ErrorsButton.Click();
+  ASSERT_EQ(sim->started.size(), 1u);
+  EXPECT_EQ(sim->started[0].argument, AppPath("/Data/Errors.db"));
+  EXPECT_EQ(sim->told.size(), 1u);
 }
 
 TEST_F(Viewers, HelpAndConnectOpenTheirPagesForTheWindow) {

@@ -24,7 +24,15 @@ void MainWindow::OnSchedule() {
   EditFile(desktop, DataPath(desktop.window, kScheduleFile));
 }
 
-void MainWindow::OnErrors() { EditFile(desktop, DataPath(desktop.window, kErrorLog)); }
+void MainWindow::OnErrors() {
+  const std::string log = DataPath(desktop.window, kErrorLog);
+  // An editor would offer to make the file, as if something were wrong; nothing is logged yet.
+  if (!desktop.files.StampOf(log)) {
+    desktop.window.Tell("No post has gone to Errors.db yet: the first post that is not sent makes it.");
+    return;
+  }
+  EditFile(desktop, log);
+}
 
 void MainWindow::OnHelp() { OpenDocument(desktop.shell, desktop.window, desktop.window.ProgramFolders().helpPage); }
 

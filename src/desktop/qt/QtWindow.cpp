@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -300,6 +301,15 @@ void QtWindow::SetState(platform::WindowState state) {
 void QtWindow::Activate() {
   raise();
   activateWindow();
+}
+
+void QtWindow::Tell(std::string_view message) {
+  // Not modal: exec() would run the program's timers inside a loop of its own.
+  auto* box =
+      new QMessageBox(QMessageBox::Information, QStringLiteral("Postclock"),
+                      QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())), QMessageBox::Ok, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->show();
 }
 
 std::uint64_t QtWindow::NativeHandle() const { return static_cast<std::uint64_t>(winId()); }

@@ -79,6 +79,9 @@ class SimDesktop : public platform::Window,
   float TwipsPerPixelX() const override { return twipsPerPixel; }
   // The data folder is `Data` in the application folder the test gives.
   const platform::Folders& ProgramFolders() const override { return folders_; }
+  // Records what the program told the user.
+  void Tell(std::string_view message) override { told.emplace_back(message); }
+  std::vector<std::string> told;
 
   // Clock.
   std::int64_t NowMs() const override { return nowUs_ / 1000 + clockOffsetMs_; }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 #include "BuildConstants.h"
 #include "app/MainWindow.h"
@@ -352,6 +354,16 @@ void Win32Window::Show() {
 void Win32Window::Activate() {
   BringWindowToTop(hwnd_);
   SetForegroundWindow(hwnd_);
+}
+
+void Win32Window::Tell(std::string_view message) {
+  // A message box runs a loop of its own until it is closed: on a thread of its own, so that
+  // the window's loop and its timers go on.
+  try {
+    std::thread([text = Wide(message)] {
+      MessageBoxW(nullptr, text.c_str(), L"Postclock", MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
+    }).detach();
+  } catch (const std::system_error&) {}
 }
 
 std::uint64_t Win32Window::NativeHandle() const { return reinterpret_cast<std::uintptr_t>(hwnd_); }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # postclock.exe under Wine shows its window: the caption, the strip's client area of 6495 x 1110
 # twips at 96 dpi (433 x 74 pixels), centred on the screen, and a resize by the user undone;
-# the mouse resting on the status bar shows its tooltip, which names a Url.ini with one part.
+# the mouse resting on the status bar shows its tooltip, which names a Url.ini with one part;
+# the program alone in an empty folder says at start that it has no data folder.
 # Usage: test_window.sh PATH_TO_postclock.exe HELPERS_FOLDER
 source "$(dirname "$0")/lib.sh"
 wine_setup "${1:-}" "${2:-}"
@@ -38,4 +39,14 @@ tip_names_url_ini() {
 }
 e2e_wait_for 20 tip_names_url_ini || e2e_fail "no status bar tooltip on hover; tooltips shown: '$(cat "$tips")'"
 e2e_log "the status bar's tooltip: $(head -n 1 "$tips")"
+
+# The program alone in an empty folder, as Explorer runs it from inside a zip: it says so at
+# start, beside its window.
+alone="$E2E_TMP/alone"
+mkdir -p "$alone"
+cp "$E2E_BINARY" "$alone/postclock.exe"
+wine "$alone/postclock.exe" >"$alone.log" 2>&1 &
+e2e_track "$!"
+e2e_wait_window_named Postclock 30 >/dev/null || e2e_fail "the program without a data folder said nothing at start"
+e2e_log "without a data folder: a message at start"
 e2e_log "ok"

@@ -105,6 +105,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   form.OnLoad();
   if (start.running) form.OnStart();
   window.FirstShow(showCommand);
+  // Opened from inside a zip, Explorer unpacks the program alone into a temporary folder: the
+  // window would look as usual and could post nothing.
+  const DWORD data = GetFileAttributesW(win32::Wide(folders.data).c_str());
+  if (data == INVALID_FILE_ATTRIBUTES || !(data & FILE_ATTRIBUTE_DIRECTORY))
+    window.Tell("There is no Data folder beside the program (" + folders.data +
+                "), so no post can go out and Scheduled and Errors have no files to open.\n\n"
+                "Unpack the whole zip into a folder you may write, for example your Documents, and start "
+                "postclock.exe from the postclock folder there.");
   instance.OnOtherStart([&form] { form.BringForward(); });
 
   MSG msg;

@@ -50,7 +50,7 @@ struct CheckBench {
     out.close();
     form = std::make_unique<MainWindow>(sim->desktop());
     sim->Boot(*form);
-    form->CheckSchedule();  // makes the clock texts
+    form->Scan.CheckSchedule();  // makes the clock texts
   }
   ~CheckBench() { std::filesystem::remove_all(folder); }
 
@@ -64,10 +64,10 @@ struct CheckBench {
 void BM_CheckSchedule(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));
   CheckBench bench(lines);
-  for (auto _ : state) bench.form->CheckSchedule();
+  for (auto _ : state) bench.form->Scan.CheckSchedule();
   state.counters["lines"] = lines;
   // A post a second is far more than can go out, so most of the day's lines count.
-  state.counters["never"] = static_cast<double>(bench.form->Notes.neverLines);
+  state.counters["never"] = static_cast<double>(bench.form->Scan.notes().neverLines);
 }
 
 BENCHMARK(BM_ClockTextsOfADay)->Unit(benchmark::kMillisecond);

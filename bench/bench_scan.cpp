@@ -46,7 +46,7 @@ struct ScanBench {
   void Tick(std::int64_t gapMs) {
     sim->Stall(gapMs);
     form->OnClockTick();
-    form->OnScanTick();
+    form->Scan.OnScanTick();
   }
 
   std::filesystem::path folder;

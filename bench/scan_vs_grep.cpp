@@ -123,14 +123,14 @@ TickResult TimeTick(const std::filesystem::path& folder, int gap, bool changed, 
   sim.worker = &worker;
   auto form = std::make_unique<MainWindow>(sim.desktop());
   auto deliver = [&] {
-    while (form->Watch.checking) {
+    while (form->Scan.watch.checking) {
       std::vector<std::function<void()>> ready;
       {
         std::lock_guard<std::mutex> hold(postedLock);
         ready.swap(posted);
       }
       for (auto& done : ready) done();
-      if (form->Watch.checking) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (form->Scan.watch.checking) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   };
   sim.Boot(*form);
@@ -138,14 +138,14 @@ TickResult TimeTick(const std::filesystem::path& folder, int gap, bool changed, 
   deliver();
   sim.Stall(500);
   form->OnClockTick();
-  form->OnScanTick();
+  form->Scan.OnScanTick();
   deliver();
   if (changed) Touch(folder / "Data" / "Scheduled.db", round);
   sim.Stall(gap * 1000);
   form->OnClockTick();
   const long news = g_news.load();
   const double t0 = ThreadCpuMs();
-  form->OnScanTick();
+  form->Scan.OnScanTick();
   const double t1 = ThreadCpuMs();
   const long allocations = g_news.load() - news;
   deliver();

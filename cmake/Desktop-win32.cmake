@@ -13,7 +13,8 @@ configure_file(${CMAKE_SOURCE_DIR}/src/desktop/win32/Resources.rc.in ${CMAKE_BIN
 file(GLOB WIN32_DESKTOP_SOURCES CONFIGURE_DEPENDS src/desktop/win32/*.cpp)
 add_executable(postclock WIN32 ${WIN32_DESKTOP_SOURCES} ${CMAKE_BINARY_DIR}/generated/Resources.rc)
 set_source_files_properties(${CMAKE_BINARY_DIR}/generated/Resources.rc PROPERTIES OBJECT_DEPENDS "${POSTCLOCK_ICON}")
-target_link_libraries(postclock PRIVATE postclock_cli postclock_win32 comctl32 shell32)
+target_include_directories(postclock PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(postclock PRIVATE postclock_app postclock_cli postclock_win32 comctl32 shell32)
 target_link_options(postclock PRIVATE -municode -static)
 
 # The data folder beside the program, as on Linux.

@@ -70,7 +70,7 @@ TEST_F(BringForward, FromTheTrayAsTheIconRestoresIt) {
   EXPECT_EQ(sim->OuterWidth(), kOuterWidth);
   EXPECT_EQ(sim->OuterHeight(), kOuterHeight);
   // Nothing else changes: the scheduler stays as it was.
-  EXPECT_FALSE(form->ScanTimer.Enabled());
+  EXPECT_FALSE(form->Scan.ScanTimer.Enabled());
   EXPECT_TRUE(form->ClockTimer.Enabled());
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "SimFixture.h"
+#include "posting/PostLength.h"
 
 namespace postclock::testing {
 namespace {
@@ -17,9 +18,7 @@ class Dispatch : public SimFixture {
     Boot();
   }
   void Post(const std::string& text, const std::string& link) {
-    form->PostTextBox.SetText(text);
-    form->PostLinkBox.SetText(link);
-    sim->Event([&] { form->DispatchButton.Click(); });
+    sim->Event([&] { form->Posting.Dispatch({text, link}); });
   }
   bool LogExists() const { return std::filesystem::exists(folder / "Data" / "Errors.db"); }
 };
@@ -34,7 +33,7 @@ struct LengthCase {
   const char* what;
   std::string text;
   std::string link;
-  const char* count;
+  std::size_t count;
   bool sent;
   friend void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.what; }
 };
@@ -44,32 +43,32 @@ class DispatchLength : public Dispatch, public ::testing::WithParamInterface<Len
 TEST_P(DispatchLength, CountsUtf16UnitsAndSendsUpTo140) {
   const auto& c = GetParam();
   Post(c.text, c.link);
-  EXPECT_EQ(form->LengthLabel.Caption(), c.count) << c.what;
+  EXPECT_EQ(posting::PostLength(c.text), c.count) << c.what;
   if (c.sent) {
     ASSERT_EQ(sim->opened.size(), 1u) << c.what;
-    EXPECT_TRUE(form->PageWaitTimer.Enabled());
+    EXPECT_TRUE(form->Posting.PageWaitTimer.Enabled());
     EXPECT_FALSE(LogExists());
   } else {
     EXPECT_TRUE(sim->opened.empty()) << c.what;
-    EXPECT_FALSE(form->PageWaitTimer.Enabled());
+    EXPECT_FALSE(form->Posting.PageWaitTimer.Enabled());
     EXPECT_EQ(ReadData("Errors.db"), c.text + "\t" + c.link + "\r\n") << c.what;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DispatchLength,
-    ::testing::Values(LengthCase{"140 ASCII", std::string(140, 'a'), "", "140", true},
-                      LengthCase{"141 ASCII", std::string(141, 'a'), "l", "141", false},
-                      LengthCase{"140 accented letters", Repeat("\xC3\xA9", 140), "", "140", true},
-                      LengthCase{"141 accented letters", Repeat("\xC3\xA9", 141), "", "141", false},
-                      LengthCase{"138 and an emoji", std::string(138, 'a') + "\xF0\x9F\x98\x80", "", "140", true},
-                      LengthCase{"139 and an emoji", std::string(139, 'a') + "\xF0\x9F\x98\x80", "", "141", false},
-                      LengthCase{"70 emoji", Repeat("\xF0\x9F\x98\x80", 70), "", "140", true},
+    ::testing::Values(LengthCase{"140 ASCII", std::string(140, 'a'), "", 140, true},
+                      LengthCase{"141 ASCII", std::string(141, 'a'), "l", 141, false},
+                      LengthCase{"140 accented letters", Repeat("\xC3\xA9", 140), "", 140, true},
+                      LengthCase{"141 accented letters", Repeat("\xC3\xA9", 141), "", 141, false},
+                      LengthCase{"138 and an emoji", std::string(138, 'a') + "\xF0\x9F\x98\x80", "", 140, true},
+                      LengthCase{"139 and an emoji", std::string(139, 'a') + "\xF0\x9F\x98\x80", "", 141, false},
+                      LengthCase{"70 emoji", Repeat("\xF0\x9F\x98\x80", 70), "", 140, true},
                       LengthCase{"140 and a long link", std::string(140, 'a'),
-                                 "http://a.example/" + std::string(400, 'p'), "140", true}));
+                                 "http://a.example/" + std::string(400, 'p'), 140, true}));
 
 TEST_F(Dispatch, SendsTheComposedAddressOnBehalfOfTheWindowAndArmsThePageWait) {
-  form->ScanTimer.SetEnabled(false);
+  form->Scan.ScanTimer.SetEnabled(false);
   Post("a&b #1", "http://a.example/");
   ASSERT_EQ(sim->opened.size(), 1u);
   EXPECT_EQ(sim->opened[0].owner, sim::SimDesktop::kWindowHandle);
@@ -77,38 +76,34 @@ TEST_F(Dispatch, SendsTheComposedAddressOnBehalfOfTheWindowAndArmsThePageWait) {
             "https://service.example/intent?url=http%3A%2F%2Fa.example%2F&text=a%26b%20%231&related="
             "http%3A%2F%2Fa.example%2F");
   EXPECT_EQ(sim->opened[0].atMs, kStartMs);
-  EXPECT_TRUE(form->PageWaitTimer.Enabled());
-  EXPECT_FALSE(form->ScanTimer.Enabled());
-  // Dispatch changes none of what it reads.
-  EXPECT_EQ(form->PostTextBox.Text(), "a&b #1");
-  EXPECT_EQ(form->PostLinkBox.Text(), "http://a.example/");
+  EXPECT_TRUE(form->Posting.PageWaitTimer.Enabled());
+  EXPECT_FALSE(form->Scan.ScanTimer.Enabled());
+  EXPECT_EQ(form->Posting.state().text, "a&b #1");
+  EXPECT_EQ(form->Posting.state().link, "http://a.example/");
 }
 
 TEST_F(Dispatch, EmptyTextCountsZeroAndIsSent) {
   Post("x", "");
   Post("", "l");
-  EXPECT_EQ(form->LengthLabel.Caption(), "0");
   ASSERT_EQ(sim->opened.size(), 2u);
   EXPECT_EQ(sim->opened[1].target, "https://service.example/intent?url=l&text=&related=l");
 }
 
 TEST_F(Dispatch, LeavesTheScanTimerAsItWas) {
   for (bool timer1 : {false, true}) {
-    form->ScanTimer.SetEnabled(timer1);
+    form->Scan.ScanTimer.SetEnabled(timer1);
     Post("short", "");
-    EXPECT_EQ(form->ScanTimer.Enabled(), timer1);
+    EXPECT_EQ(form->Scan.ScanTimer.Enabled(), timer1);
     Post(std::string(141, 'x'), "");
-    EXPECT_EQ(form->ScanTimer.Enabled(), timer1);
+    EXPECT_EQ(form->Scan.ScanTimer.Enabled(), timer1);
   }
 }
 
-TEST_F(Dispatch, WhileLaIsStillEmptyLogsThePost) {
-  // PostTextBox has not changed since start, so LengthLabel holds no count.
-  ASSERT_EQ(form->LengthLabel.Caption(), "");
-  form->PostLinkBox.SetText("http://a.example/");
-  sim->Event([&] { form->DispatchButton.Click(); });
+TEST_F(Dispatch, AnEmptyTextBeforeAnyWithCharactersIsLogged) {
+  // No post with a text has come since start, so there is no count yet.
+  Post("", "http://a.example/");
   EXPECT_TRUE(sim->opened.empty());
-  EXPECT_FALSE(form->PageWaitTimer.Enabled());
+  EXPECT_FALSE(form->Posting.PageWaitTimer.Enabled());
   EXPECT_EQ(ReadData("Errors.db"), "\thttp://a.example/\r\n");
 }
 
@@ -132,7 +127,7 @@ TEST_F(Dispatch, LogThatCannotBeOpenedSendsNothingAndCreatesNoFolder) {
   std::filesystem::remove_all(folder / "Data");
   Post(std::string(141, 'a'), "");
   EXPECT_TRUE(sim->opened.empty());
-  EXPECT_FALSE(form->PageWaitTimer.Enabled());
+  EXPECT_FALSE(form->Posting.PageWaitTimer.Enabled());
   EXPECT_FALSE(std::filesystem::exists(folder / "Data"));
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "SchedulerFixture.h"
-#include "posting/ErrorLog.h"
+#include "posting/Logs.h"
 
 namespace postclock::testing {
 namespace {
@@ -30,7 +30,7 @@ TEST_F(LogUnwritable, LinesWaitInOrderAndAreWrittenOnceTheLogTakesThem) {
   BootAndStart(Lines({"12:00:02---" + kTooLong + "---first", "12:00:04---" + kTooLong + "---second"}));
 
   RunUntil(5000);
-  EXPECT_EQ(form->ErrorLogWaiting.lines.size(), 2u);
+  EXPECT_EQ(form->Logs.errorLogWaiting.lines.size(), 2u);
   EXPECT_NE(form->StatusBarLabel.ToolTip().find("2 lines of Errors.db could not be written"), std::string::npos)
       << form->StatusBarLabel.ToolTip();
   ASSERT_EQ(sim->warnings.size(), 1u) << "said once, not at every attempt";
@@ -43,7 +43,7 @@ TEST_F(LogUnwritable, LinesWaitInOrderAndAreWrittenOnceTheLogTakesThem) {
   UnblockLog();
   RunUntil(6000);  // the next scanner tick
   EXPECT_EQ(ErrorLog(), kTooLong + "\tfirst\r\n" + kTooLong + "\tsecond\r\n");
-  EXPECT_TRUE(form->ErrorLogWaiting.lines.empty());
+  EXPECT_TRUE(form->Logs.errorLogWaiting.lines.empty());
   // The over-long posts are still counted as lines that can never go out; nothing waits.
   EXPECT_EQ(form->StatusBarLabel.ToolTip(),
             "2 lines can never go out: run postclock --check\nLast post: 2026-06-19 12:00:04 too long");
@@ -57,9 +57,7 @@ TEST_F(LogUnwritable, TheNextAppendWritesWhatWaitsFirstEvenWhilePaused) {
   form->PauseButton.Click();  // no more scanner ticks
   UnblockLog();
   EXPECT_EQ(ErrorLog(), "");
-  form->PostTextBox.SetText(kTooLong);
-  form->PostLinkBox.SetText("second");
-  form->OnDispatch();
+  form->Posting.Dispatch({kTooLong, "second"});
   EXPECT_EQ(ErrorLog(), kTooLong + "\tfirst\r\n" + kTooLong + "\tsecond\r\n");
 }
 
@@ -67,7 +65,7 @@ TEST_F(LogUnwritable, AtTheEndWhatStillWaitsIsPrintedInFull) {
   BlockLog();
   BootAndStart(Lines({"12:00:02---" + kTooLong + "---first"}));
   RunUntil(3000);
-  posting::FinishErrorLog(*form);
+  form->Logs.FinishErrorLog();
   ASSERT_EQ(sim->warnings.size(), 2u);
   EXPECT_EQ(sim->warnings[1], "not written to " + DataPath("Errors.db") + ": " + kTooLong + "\tfirst");
 }
@@ -76,11 +74,10 @@ TEST_F(LogUnwritable, AMissingDataFolderIsNotCreated) {
   BootAndStart(Lines({"12:00:02---" + kTooLong + "---first"}));
   RunUntil(1500);
   std::filesystem::remove_all(folder / "Data");
-  form->PostTextBox.SetText(kTooLong);
-  form->OnDispatch();
+  form->Posting.Dispatch({kTooLong, ""});
   RunUntil(5000);
   EXPECT_FALSE(std::filesystem::exists(folder / "Data"));
-  EXPECT_EQ(form->ErrorLogWaiting.lines.size(), 1u);
+  EXPECT_EQ(form->Logs.errorLogWaiting.lines.size(), 1u);
 }
 
 #ifndef _WIN32

@@ -11,9 +11,8 @@ namespace {
 
 using FormLayout = SimFixture;
 
-// The fixed size cuts the strip from the canvas: a control is either wholly on the strip or
-// wholly below it, never cut off; the buttons the front ends style and tab through as the
-// strip's are on it, in tab order, and the working button is not.
+// The fixed size cuts the strip from the canvas: every control lies wholly on it, none cut
+// off; the buttons the front ends style and tab through as the strip's are on it, in tab order.
 TEST_F(FormLayout, StripHoldsWholeControlsAndItsButtonsInTabOrder) {
   MainWindow form(sim->desktop());
   // The window's border takes 120 twips across and 510 down.
@@ -30,7 +29,7 @@ TEST_F(FormLayout, StripHoldsWholeControlsAndItsButtonsInTabOrder) {
     SCOPED_TRACE(c->Name());
     EXPECT_TRUE(controls.insert(c).second) << "listed twice";
     EXPECT_TRUE(tabIndexes.insert(c->TabIndex()).second) << "tab index shared";
-    EXPECT_TRUE(onStrip(c) || c->Top() >= kClientHeight) << "cut off by the strip's edge";
+    EXPECT_TRUE(onStrip(c)) << "cut off by the strip's edge";
   }
 
   const auto strip = form.StripButtons();
@@ -38,25 +37,18 @@ TEST_F(FormLayout, StripHoldsWholeControlsAndItsButtonsInTabOrder) {
     EXPECT_TRUE(controls.count(b)) << b->Name() << " missing from AllControls";
     EXPECT_TRUE(onStrip(b)) << b->Name();
   }
-  EXPECT_FALSE(onStrip(&form.DispatchButton));
   EXPECT_TRUE(std::is_sorted(strip.begin(), strip.end(),
                              [](const Button* a, const Button* b) { return a->TabIndex() < b->TabIndex(); }));
   EXPECT_EQ(std::set<const Button*>(strip.begin(), strip.end()).size(), strip.size());
 }
 
-// Tab reaches the seven buttons of the strip and the clock, in tab order, and nothing that
-// lies below the strip: Enter on a focused DispatchButton would dispatch whatever the boxes hold.
+// Tab reaches the seven buttons of the strip and the clock, in tab order, and neither label.
 TEST_F(FormLayout, TabChainHoldsOnlyWhatCanBeSeen) {
   MainWindow form(sim->desktop());
   const std::vector<Control*> expected{&form.ConnectButton, &form.HelpButton,  &form.ScheduleButton, &form.ErrorsButton,
                                        &form.TrayButton,    &form.PauseButton, &form.StartButton,    &form.ClockBox};
   EXPECT_EQ(form.TabChain(), expected);
-  for (const Control* c :
-       {static_cast<const Control*>(&form.PostTextBox), static_cast<const Control*>(&form.PostLinkBox),
-        static_cast<const Control*>(&form.TextPrefixBox), static_cast<const Control*>(&form.LinkPrefixBox),
-        static_cast<const Control*>(&form.DispatchButton), static_cast<const Control*>(&form.StatusBarLabel),
-        static_cast<const Control*>(&form.LengthLabel)})
-    EXPECT_FALSE(c->TabStop()) << c->Name();
+  for (const Label* c : {&form.StatusBarLabel, &form.LightLabel}) EXPECT_FALSE(c->TabStop()) << c->Name();
 }
 
 }  // namespace

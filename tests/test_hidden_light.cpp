@@ -4,7 +4,7 @@
 #include <string>
 
 #include "SimFixture.h"
-#include "scheduler/Sweep.h"
+#include "app/Sweep.h"
 
 namespace postclock::testing {
 namespace {
@@ -29,7 +29,7 @@ class HiddenLight : public SimFixture {
   }
   void ExpectLightAsReference(const std::string& when) {
     EXPECT_EQ(form->LightLabel.Left(), reference->LightLabel.Left()) << when;
-    EXPECT_EQ(form->SweepDirection, reference->SweepDirection) << when;
+    EXPECT_EQ(form->Light.SweepDirection, reference->Light.SweepDirection) << when;
   }
 
   HostTextFiles referenceFiles;
@@ -68,7 +68,7 @@ TEST_F(HiddenLight, NoStepWhileHiddenAndTheLightCarriesOnWhereItWouldHaveBeen) {
       phaseMs = phaseMs * 7 % 5'003 + 29;  // hidden at a different point of the beat each time
       ExpectLightAsReference("before hiding");
       h.hide(*form, *sim);
-      ASSERT_TRUE(form->LightTimer.Enabled()) << "the program still runs";
+      ASSERT_TRUE(form->Light.LightTimer.Enabled()) << "the program still runs";
       steps = 0, clockChanges = 0;
       RunBothFor(spell);
       EXPECT_EQ(steps, 0) << "a light step ran while hidden";
@@ -92,7 +92,7 @@ TEST_F(HiddenLight, PausedWhileHiddenStaysPausedWhenShown) {
   const Twips left = form->LightLabel.Left();
   form->RestoreFromTray();
   sim->RunFor(1'000);
-  EXPECT_FALSE(form->LightTimer.Enabled());
+  EXPECT_FALSE(form->Light.LightTimer.Enabled());
   EXPECT_EQ(form->LightLabel.Left(), left);
 }
 
@@ -106,13 +106,13 @@ TEST(Sweep, ManyStepsAtOnceAreTheStepsOneByOne) {
   const Start starts[] = {{120, 0}, {4950, 0},   {4950, 1},   {90, 1},     {2010, 1},
                           {101, 0}, {20'000, 0}, {-3'000, 1}, {2'000, -1}, {5'000, 7}};
   for (const Start& s : starts) {
-    scheduler::Sweep stepped{s.left, s.direction};
+    Sweep stepped{s.left, s.direction};
     for (std::int64_t n = 0; n <= 2'000; ++n) {
-      const scheduler::Sweep jumped = scheduler::SweepAfter({s.left, s.direction}, n);
+      const Sweep jumped = SweepAfter({s.left, s.direction}, n);
       ASSERT_EQ(jumped.left, stepped.left) << "from " << s.left << "/" << s.direction << ", " << n << " steps";
       ASSERT_EQ(jumped.direction, stepped.direction)
           << "from " << s.left << "/" << s.direction << ", " << n << " steps";
-      stepped = scheduler::SweepStep(stepped);
+      stepped = SweepStep(stepped);
     }
   }
 }

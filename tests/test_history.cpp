@@ -71,12 +71,12 @@ TEST_F(History, LinesWaitWhileTheFileCannotBeWritten) {
   std::filesystem::create_directory(folder / "Data" / "History.db");
   BootAndStart(Lines({"12:00:02---" + std::string(141, 'y')}));
   RunUntil(3000);
-  EXPECT_EQ(form->HistoryWaiting.lines.size(), 1u);
+  EXPECT_EQ(form->Logs.historyWaiting.lines.size(), 1u);
   EXPECT_NE(form->StatusBarLabel.ToolTip().find("1 line of History.db could not be written yet"), std::string::npos);
   std::filesystem::remove(folder / "Data" / "History.db");
   RunUntil(4000);
   EXPECT_EQ(HistoryFile(), "2026-06-19 12:00:02\ttoo long\t" + std::string(141, 'y') + "\t\r\n");
-  EXPECT_TRUE(form->HistoryWaiting.lines.empty());
+  EXPECT_TRUE(form->Logs.historyWaiting.lines.empty());
 }
 
 }  // namespace

@@ -54,13 +54,12 @@ TEST_P(KeysNotIntoTheWrongPlace, NoKeyAndThePostLogged) {
   const Case& c = GetParam();
   WriteData("Url.ini", "https://service.example/intent?url=,&related=\r\n");
   Boot();
-  form->LightTimer.SetEnabled(true);
+  form->Scan.Start();
+  form->Scan.ScanTimer.SetEnabled(false);
   if (c.browserKnown) sim->handlerNames = {"chromium"};
   sim->focus = c.atOpen;
-  form->PostTextBox.SetText("Hello");
-  form->PostLinkBox.SetText("http://a.example/");
   const std::int64_t openedAt = sim->NowMs();
-  sim->Event([&] { form->DispatchButton.Click(); });
+  sim->Event([&] { form->Posting.Dispatch({"Hello", "http://a.example/"}); });
   for (const Step& step : c.steps) {
     sim->RunUntil(openedAt + step.atMs);
     sim->focus = step.focus;
@@ -69,7 +68,7 @@ TEST_P(KeysNotIntoTheWrongPlace, NoKeyAndThePostLogged) {
 
   EXPECT_TRUE(sim->sent.empty()) << c.what;
   EXPECT_EQ(ReadData("Errors.db"), "Hello\thttp://a.example/\r\n") << c.what;
-  EXPECT_FALSE(form->PageWaitTimer.Enabled() || form->TabCloseTimer.Enabled()) << c.what;
+  EXPECT_FALSE(form->Posting.PageWaitTimer.Enabled() || form->Posting.TabCloseTimer.Enabled()) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -90,8 +90,8 @@ TEST_F(LineEndsTest, UrlIniPartsWhateverTheLineEnds) {
     WriteData("Url.ini", c.bytes);
     MainWindow f(sim->desktop());
     sim->Boot(f);
-    EXPECT_EQ(f.TextPrefixBox.Text(), c.url1);
-    EXPECT_EQ(f.LinkPrefixBox.Text(), c.url2);
+    EXPECT_EQ(f.Posting.addressParts().first, c.url1);
+    EXPECT_EQ(f.Posting.addressParts().second, c.url2);
   }
 }
 

@@ -52,7 +52,7 @@ TEST_F(LongRun, DayWithAPostEveryMinuteOpensEachOnceInOrder) {
   }
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(ErrorLog(), "");
-  EXPECT_TRUE(form->ScanTimer.Enabled()) << "still scanning after the day";
+  EXPECT_TRUE(form->Scan.ScanTimer.Enabled()) << "still scanning after the day";
 }
 
 }  // namespace

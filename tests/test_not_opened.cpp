@@ -49,8 +49,8 @@ TEST_P(IncompleteUrlIni, OpensNothingLogsEachPostAndSaysSoOnce) {
   form->StartButton.Click();
   RunUntil(6000);
   EXPECT_TRUE(sim->opened.empty());
-  EXPECT_FALSE(form->PageWaitTimer.Enabled());
-  EXPECT_TRUE(form->ScanTimer.Enabled()) << "the scheduler goes on";
+  EXPECT_FALSE(form->Posting.PageWaitTimer.Enabled());
+  EXPECT_TRUE(form->Scan.ScanTimer.Enabled()) << "the scheduler goes on";
   EXPECT_EQ(ErrorLog(), "Hello World\thttps://l.example/\r\nTwo\t\r\n");
   EXPECT_EQ(ReadData("History.db"), "2026-06-19 12:00:02\tnot sent: " + std::string(c.reason) +
                                         "\tHello World\thttps://l.example/\r\n"
@@ -127,8 +127,8 @@ TEST_F(NotOpened, AnOpenerThatCannotStartLogsThePostAtOnce) {
       "not sent: the address could not be opened: xdg-open could not be started: Argument list too long";
   EXPECT_EQ(ReadData("History.db"), "2026-06-19 12:00:02\t" + reason + "\tFirst\thttp://l\r\n");
   EXPECT_EQ(ErrorLog(), "First\thttp://l\r\n");
-  EXPECT_FALSE(form->PageWaitTimer.Enabled()) << "no keys are waited for";
-  EXPECT_TRUE(form->ScanTimer.Enabled());
+  EXPECT_FALSE(form->Posting.PageWaitTimer.Enabled()) << "no keys are waited for";
+  EXPECT_TRUE(form->Scan.ScanTimer.Enabled());
   sim->openError.reset();
   RunUntil(16000);
   EXPECT_EQ(OpenedTexts(), std::vector<std::string>{"Second"});
@@ -154,8 +154,8 @@ TEST_F(NotOpened, AnOpenerThatFailsLogsThePostWhenItEnds) {
             "2026-06-19 12:00:03\tnot sent: the address could not be opened: xdg-open ended with status 4 (the handler "
             "failed)\tFirst\thttp://l\r\n");
   EXPECT_EQ(ErrorLog(), "First\thttp://l\r\n");
-  EXPECT_FALSE(form->PageWaitTimer.Enabled());
-  EXPECT_TRUE(form->ScanTimer.Enabled()) << "the scheduler goes on";
+  EXPECT_FALSE(form->Posting.PageWaitTimer.Enabled());
+  EXPECT_TRUE(form->Scan.ScanTimer.Enabled()) << "the scheduler goes on";
   RunUntil(8000);
   EXPECT_TRUE(sim->sent.empty()) << "no keys for the failed post";
   EXPECT_EQ(OpenedTexts(), (std::vector<std::string>{"First", "Second"}));

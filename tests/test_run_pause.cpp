@@ -16,30 +16,32 @@ class RunPause : public SimFixture {
   std::vector<Twips> Sweep(int n) {
     std::vector<Twips> path;
     for (int i = 0; i < n; ++i) {
-      form->LightTimer.Tick();
+      form->Light.LightTimer.Tick();
       path.push_back(form->LightLabel.Left());
     }
     return path;
   }
   bool ShowsRunning() const {
-    return form->StatusBarLabel.BackColour() == kBlack && form->LightLabel.Visible() && form->LightTimer.Enabled();
+    return form->StatusBarLabel.BackColour() == kBlack && form->LightLabel.Visible() &&
+           form->Light.LightTimer.Enabled();
   }
   bool ShowsPaused() const {
-    return form->StatusBarLabel.BackColour() == kDarkRed && !form->LightLabel.Visible() && !form->LightTimer.Enabled();
+    return form->StatusBarLabel.BackColour() == kDarkRed && !form->LightLabel.Visible() &&
+           !form->Light.LightTimer.Enabled();
   }
 };
 
 TEST_F(RunPause, StartAndPauseSetTheDisplayAndBothTimers) {
   ASSERT_TRUE(ShowsPaused());
-  EXPECT_FALSE(form->ScanTimer.Enabled());
+  EXPECT_FALSE(form->Scan.ScanTimer.Enabled());
 
   form->StartButton.Click();
   EXPECT_TRUE(ShowsRunning());
-  EXPECT_TRUE(form->ScanTimer.Enabled());
+  EXPECT_TRUE(form->Scan.ScanTimer.Enabled());
 
   form->PauseButton.Click();
   EXPECT_TRUE(ShowsPaused());
-  EXPECT_FALSE(form->ScanTimer.Enabled());
+  EXPECT_FALSE(form->Scan.ScanTimer.Enabled());
 
   form->PauseButton.Click();  // pause while paused
   EXPECT_TRUE(ShowsPaused());
@@ -80,10 +82,10 @@ TEST_F(RunPause, ThresholdTestsAreStrict) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "left " << c.left << " direction " << c.direction);
     form->LightLabel.SetLeft(c.left);
-    form->SweepDirection = c.direction;
-    form->LightTimer.Tick();
+    form->Light.SweepDirection = c.direction;
+    form->Light.LightTimer.Tick();
     EXPECT_EQ(form->LightLabel.Left(), c.leftAfter);
-    EXPECT_EQ(form->SweepDirection, c.directionAfter);
+    EXPECT_EQ(form->Light.SweepDirection, c.directionAfter);
   }
 }
 
@@ -91,17 +93,17 @@ TEST_F(RunPause, PauseAndStartKeepPositionAndDirection) {
   form->StartButton.Click();
   Sweep(200);  // past the right turn, on the way back
   const Twips left = form->LightLabel.Left();
-  ASSERT_EQ(form->SweepDirection, 1);
+  ASSERT_EQ(form->Light.SweepDirection, 1);
 
   form->PauseButton.Click();
-  form->LightTimer.Tick();  // a paused timer does not tick
+  form->Light.LightTimer.Tick();  // a paused timer does not tick
   sim->RunFor(3000);
   EXPECT_EQ(form->LightLabel.Left(), left);
 
   form->StartButton.Click();
   EXPECT_EQ(form->LightLabel.Left(), left);
-  EXPECT_EQ(form->SweepDirection, 1);
-  form->LightTimer.Tick();
+  EXPECT_EQ(form->Light.SweepDirection, 1);
+  form->Light.LightTimer.Tick();
   EXPECT_EQ(form->LightLabel.Left(), left - 30);
 }
 
@@ -116,7 +118,7 @@ TEST_F(RunPause, StartWhileRunningChangesNothing) {
   form->StartButton.Click();
   EXPECT_TRUE(ShowsRunning());
   EXPECT_EQ(form->LightLabel.Left(), before);
-  EXPECT_EQ(form->SweepDirection, 0);
+  EXPECT_EQ(form->Light.SweepDirection, 0);
 }
 
 // The computer is kept awake exactly while the scheduler runs: asked at each start from a

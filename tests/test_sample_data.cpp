@@ -22,9 +22,10 @@ using SampleData = SimFixture;
 TEST_F(SampleData, UrlIniLoadsAsTwoAddressPartsThatMakeAWellFormedPostAddress) {
   WriteData("Url.ini", ReadFile(kSampleData / "Url.ini"));
   MainWindow& f = Boot();
-  EXPECT_EQ(f.TextPrefixBox.Text(), "https://service.example/compose?url=");
-  EXPECT_EQ(f.LinkPrefixBox.Text(), "&via=postclock&original_referer=");
-  EXPECT_EQ(posting::ComposePostAddress(f.TextPrefixBox.Text(), "https://a.example/p", "Hi", f.LinkPrefixBox.Text()),
+  EXPECT_EQ(f.Posting.addressParts().first, "https://service.example/compose?url=");
+  EXPECT_EQ(f.Posting.addressParts().second, "&via=postclock&original_referer=");
+  EXPECT_EQ(posting::ComposePostAddress(f.Posting.addressParts().first, "https://a.example/p", "Hi",
+                                        f.Posting.addressParts().second),
             "https://service.example/compose?url=https%3A%2F%2Fa.example%2Fp&text=Hi"
             "&via=postclock&original_referer=https%3A%2F%2Fa.example%2Fp");
 }

@@ -29,8 +29,8 @@ TEST_F(Scanner, RoadOfOnePostAndTheOneDueDuringItsSubmission) {
   ASSERT_EQ(sim->opened.size(), 1u);
   EXPECT_EQ(sim->opened[0].target,
             std::string(kUrl1) + "https%3A%2F%2Fa.test%2Fp&text=Hello" + kUrl2 + "https%3A%2F%2Fa.test%2Fp");
-  EXPECT_FALSE(form->ScanTimer.Enabled());
-  EXPECT_TRUE(form->LightTimer.Enabled()) << "the light sweeps on through the submission";
+  EXPECT_FALSE(form->Scan.ScanTimer.Enabled());
+  EXPECT_TRUE(form->Light.LightTimer.Enabled()) << "the light sweeps on through the submission";
   EXPECT_EQ(files.AtEnd(), std::nullopt) << "the schedule was closed";
 
   RunUntil(10000);
@@ -38,16 +38,16 @@ TEST_F(Scanner, RoadOfOnePostAndTheOneDueDuringItsSubmission) {
   for (const auto& s : sim->sent) EXPECT_EQ(s.atMs, kStartMs + 10000);
 
   RunUntil(14999);
-  EXPECT_FALSE(form->ScanTimer.Enabled());
+  EXPECT_FALSE(form->Scan.ScanTimer.Enabled());
   RunUntil(15000);
   ASSERT_EQ(sim->sent.size(), 4u);  // Ctrl+W
   EXPECT_EQ(sim->sent[3].atMs, kStartMs + 15000);
-  EXPECT_TRUE(form->ScanTimer.Enabled());
+  EXPECT_TRUE(form->Scan.ScanTimer.Enabled());
 
   // The next scan, 11 s after the match, serves the post that fell due meanwhile.
   RunUntil(15999);
   EXPECT_EQ(sim->opened.size(), 1u);
-  EXPECT_EQ(form->PostTextBox.Text(), "Hello");
+  EXPECT_EQ(form->Posting.state().text, "Hello");
   RunUntil(60000);
   EXPECT_EQ(OpenedTexts(), (Texts{"Hello", "Three%20seconds%20later"}));
   EXPECT_EQ(OpenedAt(), (Times{5000, 16000}));
@@ -252,8 +252,8 @@ TEST_F(Scanner, RejectedPostIsLoggedOnceAndScanningGoesOn) {
   BootAndStart(Lines({"12:00:05---" + kTooLong + "---long", "12:00:20---Next---l"}));
   RunUntil(5000);
   EXPECT_EQ(ErrorLog(), kTooLong + "\tlong\r\n");
-  EXPECT_TRUE(form->ScanTimer.Enabled());
-  form->OnScanTick();  // a second tick while the clock still shows 12:00:05
+  EXPECT_TRUE(form->Scan.ScanTimer.Enabled());
+  form->Scan.OnScanTick();  // a second tick while the clock still shows 12:00:05
   RunUntil(60000);
   EXPECT_EQ(ErrorLog(), kTooLong + "\tlong\r\n");
   EXPECT_EQ(OpenedTexts(), (Texts{"Next"}));
@@ -370,13 +370,13 @@ TEST(ScannerReadFailure, EndsThePassAndDecidesNothingUntilTheFileReadsAgain) {
   EXPECT_EQ(failing.opens, 5);
   EXPECT_EQ(failing.reads, 2 * 5) << "one line, then the failing read, at each tick";
   EXPECT_TRUE(sim.opened.empty()) << "a pass cut short cannot tell which post is due first";
-  EXPECT_TRUE(form.ScanTimer.Enabled());
+  EXPECT_TRUE(form.Scan.ScanTimer.Enabled());
 
   failing.failing = false;
   sim.RunFor(1000);
   ASSERT_EQ(sim.opened.size(), 1u);
   EXPECT_EQ(sim.opened[0].atMs, kNoon + 6000);
-  EXPECT_EQ(form.PostTextBox.Text(), "Early");
+  EXPECT_EQ(form.Posting.state().text, "Early");
 }
 
 }  // namespace

@@ -40,18 +40,16 @@ TEST_P(ScheduleFormat, FirstPostDue) {
   ASSERT_EQ(form->ClockBox.Text(), "12:00:05");
   if (!c.dispatched) {
     EXPECT_TRUE(sim->opened.empty());
-    EXPECT_EQ(form->PostTextBox.Text(), "");
-    EXPECT_EQ(form->PostLinkBox.Text(), "");
-    EXPECT_TRUE(form->ScanTimer.Enabled());
+    EXPECT_FALSE(form->Posting.Busy());
+    EXPECT_TRUE(form->Scan.ScanTimer.Enabled());
   } else if (c.logged) {
     EXPECT_TRUE(sim->opened.empty());
     EXPECT_EQ(ErrorLog(), posting::Visible(c.dispatched->text) + "\t" + posting::Visible(c.dispatched->link) + "\r\n");
   } else {
     ASSERT_EQ(sim->opened.size(), 1u);
     EXPECT_EQ(sim->opened[0].atMs, kStartMs + 5000);
-    // The boxes hold the post until the first tick after its submission.
-    EXPECT_EQ(form->PostTextBox.Text(), c.dispatched->text);
-    EXPECT_EQ(form->PostLinkBox.Text(), c.dispatched->link);
+    EXPECT_EQ(form->Posting.state().text, c.dispatched->text);
+    EXPECT_EQ(form->Posting.state().link, c.dispatched->link);
   }
   EXPECT_EQ(files.AtEnd(), std::nullopt) << "the schedule is left closed";
 }
@@ -65,7 +63,7 @@ const FormatCase kFormatCases[] = {
     {"TabInTextStays", "12:00:05---Tab\t---l\r\n", Post{"Tab\t", "l"}, true},
     {"UpperOfTwoLinesWithOneTime", "12:00:05---Upper---u\r\n12:00:05---Lower---l\r\n", Post{"Upper", "u"}},
     {"FourHyphensBeginTheText", "12:00:05----dash---l\r\n", Post{"-dash", "l"}},
-    // An empty text leaves PostTextBox as it was, so its count was never taken and dispatch logs it.
+    // An empty text before any post with a text has no count yet, and dispatch logs it.
     {"SixHyphensLeaveTheTextEmpty", "12:00:05------l\r\n", Post{"", "l"}, true},
     {"NoSeparator", "12:00:05\r\n", Post{"", ""}, true},
     {"NoLink", "12:00:05---Only text\r\n", Post{"Only text", ""}},

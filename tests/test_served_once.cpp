@@ -117,11 +117,11 @@ TEST_P(AfterAStall, EachDueLineIsOpenedOnceOrLoggedOnce) {
   ASSERT_TRUE(sim->opened.empty());
   sim->Stall(c.stallMs);
   if (c.scannerFirst) {
-    sim->TickFirst(form->ScanTimer);
+    sim->TickFirst(form->Scan.ScanTimer);
     sim->TickFirst(form->ClockTimer);
   } else {
     sim->TickFirst(form->ClockTimer);
-    sim->TickFirst(form->ScanTimer);
+    sim->TickFirst(form->Scan.ScanTimer);
   }
   RunUntil(resume + 60000);
   EXPECT_EQ(OpenedTexts(), c.opened);

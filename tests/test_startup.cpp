@@ -41,8 +41,8 @@ TEST_F(StartupTest, UrlIniReadByTheFieldRule) {
     if (c.urlIni) WriteData("Url.ini", *c.urlIni);
     MainWindow form(sim->desktop());
     sim->Boot(form);
-    EXPECT_EQ(form.TextPrefixBox.Text(), c.url1);
-    EXPECT_EQ(form.LinkPrefixBox.Text(), c.url2);
+    EXPECT_EQ(form.Posting.addressParts().first, c.url1);
+    EXPECT_EQ(form.Posting.addressParts().second, c.url2);
     // File number 1 is free again whatever the read did.
     EXPECT_EQ(files.AtEnd(), std::nullopt);
     EXPECT_TRUE(files.OpenAppend(DataPath("probe")));
@@ -53,8 +53,8 @@ TEST_F(StartupTest, UrlIniReadByTheFieldRule) {
 TEST_F(StartupTest, MissingDataFolderLeavesBothPartsEmpty) {
   std::filesystem::remove_all(folder / "Data");
   MainWindow& form = Boot();
-  EXPECT_EQ(form.TextPrefixBox.Text(), "");
-  EXPECT_EQ(form.LinkPrefixBox.Text(), "");
+  EXPECT_EQ(form.Posting.addressParts().first, "");
+  EXPECT_EQ(form.Posting.addressParts().second, "");
   EXPECT_TRUE(form.ClockTimer.Enabled());
 }
 
@@ -63,8 +63,8 @@ TEST_F(StartupTest, ApplicationFolderJoinedWithoutNormalising) {
   WriteData("Url.ini", "a,b");
   sim = std::make_unique<sim::SimDesktop>(files, folder.string() + "/", kStartMs);
   MainWindow& form = Boot();
-  EXPECT_EQ(form.TextPrefixBox.Text(), "a");
-  EXPECT_EQ(form.LinkPrefixBox.Text(), "b");
+  EXPECT_EQ(form.Posting.addressParts().first, "a");
+  EXPECT_EQ(form.Posting.addressParts().second, "b");
 }
 
 TEST_F(StartupTest, UrlIniIsReadOnlyAtStart) {
@@ -72,8 +72,8 @@ TEST_F(StartupTest, UrlIniIsReadOnlyAtStart) {
   MainWindow& form = Boot();
   WriteData("Url.ini", "c,d");
   sim->RunFor(5000);
-  EXPECT_EQ(form.TextPrefixBox.Text(), "a");
-  EXPECT_EQ(form.LinkPrefixBox.Text(), "b");
+  EXPECT_EQ(form.Posting.addressParts().first, "a");
+  EXPECT_EQ(form.Posting.addressParts().second, "b");
 }
 
 TEST_F(StartupTest, InitialValues) {
@@ -81,34 +81,26 @@ TEST_F(StartupTest, InitialValues) {
   // Colour values hold blue * 65536 + green * 256 + red.
   EXPECT_EQ(kDarkRed, 128u);
   EXPECT_EQ(kNavy, 8388608u);
-  EXPECT_EQ(kGreen, 32768u);
   EXPECT_EQ(kLightGrey, 14737632u);
   EXPECT_EQ(form.StatusBarLabel.BackColour(), kDarkRed);
   EXPECT_EQ(form.LightLabel.BackColour(), kDarkRed);
 
-  for (Control* c : form.AllControls()) {
-    const bool hidden =
-        c == &form.LightLabel || c == &form.LengthLabel || c == &form.TextPrefixBox || c == &form.LinkPrefixBox;
-    EXPECT_EQ(c->Visible(), !hidden) << c->Name();
-  }
-  for (TextBox* t : {&form.PostTextBox, &form.PostLinkBox, &form.ClockBox, &form.TextPrefixBox, &form.LinkPrefixBox})
-    EXPECT_EQ(t->Text(), "") << t->Name();
-  for (Label* l : {&form.StatusBarLabel, &form.LightLabel, &form.LengthLabel}) EXPECT_EQ(l->Caption(), "") << l->Name();
+  for (Control* c : form.AllControls()) EXPECT_EQ(c->Visible(), c != &form.LightLabel) << c->Name();
+  EXPECT_EQ(form.ClockBox.Text(), "");
+  for (Label* l : {&form.StatusBarLabel, &form.LightLabel}) EXPECT_EQ(l->Caption(), "") << l->Name();
   for (Timer* t : form.AllTimers()) EXPECT_EQ(t->Enabled(), t == &form.ClockTimer) << t->Name();
-  EXPECT_EQ(form.SweepDirection, 0);
+  EXPECT_EQ(form.Light.SweepDirection, 0);
 }
 
 TEST_F(StartupTest, LoadSetsClockClearsSweepAndShowsTheStrip) {
   WriteData("Url.ini", "a,b");
   MainWindow form(sim->desktop());
-  form.SweepDirection = -1;  // whatever it held, the load clears it
+  form.Light.SweepDirection = -1;  // whatever it held, the load clears it
   sim->Boot(form);
   EXPECT_EQ(form.ClockBox.Text(), "12:00:00");
-  EXPECT_EQ(form.SweepDirection, 0);
+  EXPECT_EQ(form.Light.SweepDirection, 0);
   for (Timer* t : form.AllTimers()) EXPECT_EQ(t->Enabled(), t == &form.ClockTimer) << t->Name();
-  EXPECT_EQ(form.PostTextBox.Text(), "");
-  EXPECT_EQ(form.PostLinkBox.Text(), "");
-  EXPECT_FALSE(form.LengthLabel.Visible());
+  EXPECT_FALSE(form.Posting.Busy());
   EXPECT_TRUE(sim->IsVisible());
   EXPECT_EQ(sim->OuterWidth(), kOuterWidth);
   EXPECT_EQ(sim->OuterHeight(), kOuterHeight);
@@ -119,13 +111,13 @@ TEST_F(StartupTest, FailedTimeReadSkipsOnlyTheClockStep) {
   WriteData("Url.ini", "a,b");
   sim->timeText = [](std::int64_t) { return std::nullopt; };
   MainWindow form(sim->desktop());
-  form.SweepDirection = 1;
+  form.Light.SweepDirection = 1;
   sim->Boot(form);
   EXPECT_EQ(form.ClockBox.Text(), "");
-  EXPECT_EQ(form.SweepDirection, 0);
+  EXPECT_EQ(form.Light.SweepDirection, 0);
   EXPECT_TRUE(form.ClockTimer.Enabled());
-  EXPECT_EQ(form.TextPrefixBox.Text(), "a");
-  EXPECT_EQ(form.LinkPrefixBox.Text(), "b");
+  EXPECT_EQ(form.Posting.addressParts().first, "a");
+  EXPECT_EQ(form.Posting.addressParts().second, "b");
 }
 
 }  // namespace

@@ -186,18 +186,15 @@ TEST_F(StatusTipTest, AddressWithAControlCharacterIsLoggedNotOpened) {
   RunUntil(8000);
   EXPECT_TRUE(sim->opened.empty());
   EXPECT_EQ(ErrorLog(), "One\thttp://l\r\nTwo, tab<U+0009>and LF\thttp://l\r\n");
-  EXPECT_TRUE(form->ScanTimer.Enabled());
+  EXPECT_TRUE(form->Scan.ScanTimer.Enabled());
 
   // With the parts right, a post goes out; one whose text holds a control character does not.
-  form->TextPrefixBox.SetText("https://s.example/c?u=");
-  form->PostTextBox.SetText("there");
-  form->PostLinkBox.SetText("http://l/");
-  form->OnDispatch();
+  form->Posting.SetAddressParts({"https://s.example/c?u=", form->Posting.addressParts().second});
+  form->Posting.Dispatch({"there", "http://l/"});
   ASSERT_EQ(sim->opened.size(), 1u);
   EXPECT_EQ(sim->opened[0].target, "https://s.example/c?u=http%3A%2F%2Fl%2F&text=there&via=pchttp%3A%2F%2Fl%2F");
-  form->PageWaitTimer.SetEnabled(false);
-  form->PostTextBox.SetText("tab\tthere");
-  form->OnDispatch();
+  form->Posting.PageWaitTimer.SetEnabled(false);
+  form->Posting.Dispatch({"tab\tthere", "http://l/"});
   EXPECT_EQ(sim->opened.size(), 1u);
   EXPECT_TRUE(ErrorLog().ends_with("tab<U+0009>there\thttp://l/\r\n")) << ErrorLog();
 }

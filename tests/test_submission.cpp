@@ -45,22 +45,20 @@ const std::vector<KeyAction> kTilde{{Kind::Char, "~"}};
 const std::vector<KeyAction> kCtrlW{
     {Kind::Down, "Control_L"}, {Kind::Down, "w"}, {Kind::Up, "w"}, {Kind::Up, "Control_L"}};
 
-// One post clicked out through DispatchButton, with the display on Running (LightTimer on) and ScanTimer off
-// as a match in the scanner leaves it.
+// One post handed to the posting sequence, with the scheduler running and ScanTimer off as a match
+// in the scanner leaves it.
 class Submission : public SimFixture {
  protected:
   Submission() {
     WriteData("Url.ini", "https://service.example/intent?url=,&related=\r\n");
     Boot();
     sim->handlerNames = {"chromium"};
-    form->LightTimer.SetEnabled(true);
-    form->ScanTimer.SetEnabled(false);
+    form->Scan.Start();
+    form->Scan.ScanTimer.SetEnabled(false);
   }
   void Dispatch(const std::optional<FocusInfo>& focusAtOpen) {
     sim->focus = focusAtOpen;
-    form->PostTextBox.SetText("Hello & welcome");
-    form->PostLinkBox.SetText("http://a.example/");
-    sim->Event([&] { form->DispatchButton.Click(); });
+    sim->Event([&] { form->Posting.Dispatch({"Hello & welcome", "http://a.example/"}); });
     dispatchedAt = sim->NowMs();
   }
   // What was sent from `from` on, one string of the notation per entry.
@@ -70,7 +68,7 @@ class Submission : public SimFixture {
       if (s.atMs >= from) out.push_back(s.actions);
     return out;
   }
-  bool Idle() const { return !form->PageWaitTimer.Enabled() && !form->TabCloseTimer.Enabled(); }
+  bool Idle() const { return !form->Posting.PageWaitTimer.Enabled() && !form->Posting.TabCloseTimer.Enabled(); }
 
   std::int64_t dispatchedAt = 0;
 };
@@ -87,19 +85,19 @@ TEST_F(Submission, RoadOfOnePost) {
   ASSERT_EQ(sim->sent.size(), 3u);  // "{%TAB}" sends nothing
   for (const auto& s : sim->sent) EXPECT_EQ(s.atMs, dispatchedAt + 5000);
   EXPECT_EQ(SentSince(0), (std::vector{kTab, kEnter, kTilde}));
-  EXPECT_FALSE(form->PageWaitTimer.Enabled());
-  EXPECT_TRUE(form->TabCloseTimer.Enabled());
+  EXPECT_FALSE(form->Posting.PageWaitTimer.Enabled());
+  EXPECT_TRUE(form->Posting.TabCloseTimer.Enabled());
   sim->RunFor(300);
   sim->focus = kNewBrowserPosted;  // the page submitted
 
   sim->RunUntil(dispatchedAt + 9999);
   EXPECT_EQ(sim->sent.size(), 3u);
-  EXPECT_FALSE(form->ScanTimer.Enabled());
+  EXPECT_FALSE(form->Scan.ScanTimer.Enabled());
   sim->RunUntil(dispatchedAt + 10000);
   ASSERT_EQ(sim->sent.size(), 4u);
   EXPECT_EQ(sim->sent[3].atMs, dispatchedAt + 10000);
   EXPECT_EQ(sim->sent[3].actions, kCtrlW);
-  EXPECT_TRUE(form->ScanTimer.Enabled());
+  EXPECT_TRUE(form->Scan.ScanTimer.Enabled());
   EXPECT_TRUE(Idle());
   EXPECT_FALSE(std::filesystem::exists(folder / "Data" / "Errors.db"));
   EXPECT_EQ(ReadData("History.db"), "2026-06-19 12:00:10\tsent\tHello & welcome\thttp://a.example/\r\n");
@@ -113,24 +111,24 @@ TEST_F(Submission, PauseDuringTheSequenceHolds) {
   Dispatch(kTerminal);
   sim->focus = kNewBrowser;
   sim->RunFor(3000);
-  form->LightTimer.SetEnabled(false);  // the display now shows Paused
+  form->Scan.Pause();
   sim->RunUntil(dispatchedAt + 5500);
   sim->focus = kNewBrowserPosted;
   sim->RunUntil(dispatchedAt + 10000);
   EXPECT_EQ(sim->sent.size(), 4u);  // the post already under way is finished
   EXPECT_TRUE(Idle());
-  EXPECT_FALSE(form->ScanTimer.Enabled());
+  EXPECT_FALSE(form->Scan.ScanTimer.Enabled());
 }
 
 TEST_F(Submission, ClickWhilePausedDoesNotStartTheScanner) {
-  form->LightTimer.SetEnabled(false);
+  form->Scan.Pause();
   Dispatch(kTerminal);
   sim->focus = kNewBrowser;
   sim->RunFor(5500);
   sim->focus = kNewBrowserPosted;
   sim->RunFor(5000);
   EXPECT_EQ(sim->sent.size(), 4u);
-  EXPECT_FALSE(form->ScanTimer.Enabled());
+  EXPECT_FALSE(form->Scan.ScanTimer.Enabled());
 }
 
 // A focus history: what has the focus when the address is opened, and what takes it after.
@@ -294,7 +292,7 @@ TEST_F(Submission, CtrlWOnlyToTheWindowThatTookThePost) {
   sim->RunUntil(dispatchedAt + 10000);
   EXPECT_EQ(sim->sent.size(), 3u);
   EXPECT_TRUE(Idle());
-  EXPECT_TRUE(form->ScanTimer.Enabled());
+  EXPECT_TRUE(form->Scan.ScanTimer.Enabled());
   EXPECT_FALSE(std::filesystem::exists(folder / "Data" / "Errors.db"));
 
   // The next post is guarded afresh.
@@ -310,9 +308,6 @@ TEST_F(Submission, CtrlWOnlyToTheWindowThatTookThePost) {
 TEST_F(Submission, RefusedPostIsLoggedAfterEarlierLines) {
   WriteData("Errors.db", "older\tline\r\n");
   Dispatch(kReading);
-  // The scanner may have cleared the boxes meanwhile: the log takes the post that was opened.
-  form->PostTextBox.SetText("");
-  form->PostLinkBox.SetText("");
   sim->RunUntil(dispatchedAt + 30000);
   EXPECT_TRUE(sim->sent.empty());
   EXPECT_EQ(ReadData("Errors.db"), "older\tline\r\nHello & welcome\thttp://a.example/\r\n");
@@ -374,7 +369,7 @@ TEST_F(Submission, APageThatDoesNotChangeAfterTheKeysIsNotConfirmedAndStaysOpen)
   sim->RunUntil(dispatchedAt + 12000);
   EXPECT_EQ(sim->sent.size(), 3u);  // no Ctrl+W: the user may look at the page
   EXPECT_TRUE(Idle());
-  EXPECT_TRUE(form->ScanTimer.Enabled());
+  EXPECT_TRUE(form->Scan.ScanTimer.Enabled());
   EXPECT_EQ(ReadData("Errors.db"), "Hello & welcome\thttp://a.example/\r\n");
   EXPECT_EQ(ReadData("History.db"), "2026-06-19 12:00:10\tnot confirmed\tHello & welcome\thttp://a.example/\r\n");
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Trim.h"
+#include "platform/Trim.h"
 #include "scheduler/ScheduleLine.h"
 #include "scheduler/TimeFieldFilter.h"
 

@@ -9,6 +9,7 @@
 namespace postclock::testing {
 namespace {
 
+using platform::TrayActivation;
 using platform::WindowState;
 
 std::u32string Tip(const platform::NotifyIconData& d) { return {d.szTip.begin(), d.szTip.end()}; }
@@ -39,9 +40,7 @@ TEST(TrayData, TipIsTextThenNulThenSpacesToTheEnd) {
 class Tray : public SimFixture {
  protected:
   void SetUp() override { Boot(); }
-  void IconMessage(std::uint32_t message) {
-    form->OnTrayMouseMove(0, 0, static_cast<float>(message) * sim->twipsPerPixel, 0);
-  }
+  void Activate(TrayActivation a) { sim->ActivateTrayIcon(a); }
   void ExpectShown() {
     EXPECT_EQ(sim->State(), WindowState::Normal);
     EXPECT_TRUE(sim->IsVisible());
@@ -56,7 +55,7 @@ class Tray : public SimFixture {
 TEST_F(Tray, TraybarAddsTheIconWithItsRecordThenHides) {
   form->TrayButton.Click();
   ASSERT_EQ(sim->addCalls.size(), 1u);
-  const platform::NotifyIconData& d = form->TrayData;
+  const platform::NotifyIconData& d = form->Tray.record();
   EXPECT_EQ(d.cbSize, 88u);
   EXPECT_EQ(d.hWnd, sim->kWindowHandle);
   EXPECT_EQ(d.uID, 1u);
@@ -73,44 +72,37 @@ TEST_F(Tray, TraybarAddsTheIconWithItsRecordThenHides) {
   ExpectInTray();
 }
 
-TEST_F(Tray, OnlyButtonReleasesRestoreAMinimisedWindow) {
-  // Pointer movement, presses, double clicks, the middle button and anything else are ignored.
-  const std::uint32_t ignored[] = {512, 513, 515, 516, 518, 519, 520, 0, 1};
-  for (std::uint32_t m : ignored) {
+TEST_F(Tray, OnlyClicksOfEitherButtonRestoreAMinimisedWindow) {
+  for (TrayActivation a : {TrayActivation::DoubleClick, TrayActivation::MiddleClick}) {
     form->TrayButton.Click();
-    IconMessage(m);
+    Activate(a);
     ExpectInTray();
-    EXPECT_TRUE(sim->deleteCalls.empty()) << m;
+    EXPECT_TRUE(sim->deleteCalls.empty()) << static_cast<int>(a);
   }
-  for (std::uint32_t m : {514u, 517u}) {
+  for (TrayActivation a : {TrayActivation::Click, TrayActivation::ContextClick}) {
     form->TrayButton.Click();
     ExpectInTray();
-    IconMessage(m);
+    Activate(a);
     ExpectShown();
-    EXPECT_FALSE(sim->Has(sim->kWindowHandle, 1)) << m;
+    EXPECT_FALSE(sim->Has(sim->kWindowHandle, 1)) << static_cast<int>(a);
   }
   EXPECT_EQ(sim->deleteCalls.size(), 2u);
 }
 
-TEST_F(Tray, PointerOverTheShownWindowRestoresNothing) {
-  // At one twip a pixel the pointer can really stand at column 514 or 517.
-  for (float twipsPerPixel : {15.0f, 1.0f}) {
-    sim->twipsPerPixel = twipsPerPixel;
-    form->TrayButton.Click();
-    IconMessage(514);                            // restored; the icon is gone
-    sim->icons.insert({sim->kWindowHandle, 1});  // pretend it is still there
-    const std::size_t deletes = sim->deleteCalls.size();
-    IconMessage(514);
-    IconMessage(517);
-    ExpectShown();
-    EXPECT_EQ(sim->deleteCalls.size(), deletes) << twipsPerPixel;
-    sim->icons.clear();
-  }
+TEST_F(Tray, AClickOnAnIconLeftWhileTheWindowIsShownRestoresNothing) {
+  form->TrayButton.Click();
+  Activate(TrayActivation::Click);             // restored; the icon is gone
+  sim->icons.insert({sim->kWindowHandle, 1});  // pretend it is still there
+  const std::size_t deletes = sim->deleteCalls.size();
+  Activate(TrayActivation::Click);
+  Activate(TrayActivation::ContextClick);
+  ExpectShown();
+  EXPECT_EQ(sim->deleteCalls.size(), deletes);
 }
 
-TEST_F(Tray, DoubleClickRestoresOnItsFirstRelease) {
+TEST_F(Tray, DoubleClickRestoresOnItsFirstClick) {
   form->TrayButton.Click();
-  for (std::uint32_t m : {513u, 514u, 515u, 514u}) IconMessage(m);
+  for (TrayActivation a : {TrayActivation::Click, TrayActivation::DoubleClick, TrayActivation::Click}) Activate(a);
   ExpectShown();
   EXPECT_EQ(sim->deleteCalls.size(), 1u);
 }
@@ -130,7 +122,7 @@ TEST_F(Tray, SecondTraybarWhileTheIconIsThereStillHides) {
   form->TrayButton.Click();
   EXPECT_EQ(sim->addCalls.size(), 2u);  // the second add is refused
   ExpectInTray();
-  IconMessage(517);
+  Activate(TrayActivation::ContextClick);
   ExpectShown();
   EXPECT_TRUE(sim->icons.empty());
 }
@@ -150,7 +142,7 @@ TEST_F(Tray, TraybarOnAnAlreadyMinimisedWindowAddsTheIconButLeavesTheWindow) {
   form->TrayButton.Click();
   EXPECT_TRUE(sim->IsVisible());
   EXPECT_TRUE(sim->Has(sim->kWindowHandle, 1));
-  IconMessage(514);
+  Activate(TrayActivation::Click);
   ExpectShown();
   EXPECT_TRUE(sim->icons.empty());
 }

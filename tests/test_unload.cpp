@@ -26,13 +26,11 @@ class Unload : public SimFixture {
     Boot();
     sim->handlerNames = {"chromium"};
   }
-  // Dispatches a post through DispatchButton with the terminal focused; the browser comes forward
+  // Dispatches a post with the terminal focused; the browser comes forward
   // a second later.
   void Dispatch(const std::string& text) {
     sim->focus = kTerminal;
-    form->PostTextBox.SetText(text);
-    form->PostLinkBox.SetText("http://a.example/");
-    sim->Event([&] { form->DispatchButton.Click(); });
+    sim->Event([&] { form->Posting.Dispatch({text, "http://a.example/"}); });
     sim->RunFor(1000);
     sim->focus = kBrowser;
   }
@@ -118,7 +116,7 @@ TEST_F(Unload, LinesTheLogRefusesAreWrittenOrSaidAtTheEnd) {
   form->OnClose();
   form->OnClose();
   EXPECT_TRUE(sim->icons.empty());
-  EXPECT_FALSE(form->PageWaitTimer.Enabled());
+  EXPECT_FALSE(form->Posting.PageWaitTimer.Enabled());
   // Why was said when the first line was refused; now each line.
   ASSERT_EQ(sim->warnings.size(), 2u);
   EXPECT_NE(sim->warnings[0].find(std::string(141, 'x') + "\thttp://a.example/"), std::string::npos)

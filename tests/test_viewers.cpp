@@ -77,13 +77,13 @@ TEST_F(Viewers, ScheduledPausesFirstAndErrorsLeavesTheSchedulerRunning) {
   WriteErrorLog();
   Boot();
   form->StartButton.Click();
-  ASSERT_TRUE(form->ScanTimer.Enabled());
+  ASSERT_TRUE(form->Scan.ScanTimer.Enabled());
   form->ErrorsButton.Click();
-  EXPECT_TRUE(form->ScanTimer.Enabled());
-  EXPECT_TRUE(form->LightTimer.Enabled());
+  EXPECT_TRUE(form->Scan.ScanTimer.Enabled());
+  EXPECT_TRUE(form->Light.LightTimer.Enabled());
   form->ScheduleButton.Click();
-  EXPECT_FALSE(form->ScanTimer.Enabled());
-  EXPECT_FALSE(form->LightTimer.Enabled());
+  EXPECT_FALSE(form->Scan.ScanTimer.Enabled());
+  EXPECT_FALSE(form->Light.LightTimer.Enabled());
   EXPECT_FALSE(form->LightLabel.Visible());
   EXPECT_EQ(form->StatusBarLabel.BackColour(), kDarkRed);
   EXPECT_EQ(sim->started.size(), 2u);
@@ -115,8 +115,8 @@ TEST_F(Viewers, MissingEditorFallsBackToTheDesktopTextEditor) {
     form->ScheduleButton.Click();
     form->ErrorsButton.Click();
     EXPECT_TRUE(sim->started.empty()) << c.what;
-    EXPECT_FALSE(form->ScanTimer.Enabled()) << c.what;
-    EXPECT_FALSE(form->LightTimer.Enabled()) << c.what;
+    EXPECT_FALSE(form->Scan.ScanTimer.Enabled()) << c.what;
+    EXPECT_FALSE(form->Light.LightTimer.Enabled()) << c.what;
     EXPECT_EQ(form->StatusBarLabel.BackColour(), kDarkRed) << c.what;
     if (c.textEditor) {
       ASSERT_EQ(sim->edited.size(), 2u) << c.what;
@@ -157,7 +157,7 @@ TEST_F(Viewers, HelpAndConnectOpenTheirPagesForTheWindow) {
   }
   for (const auto& o : sim->opened) EXPECT_EQ(o.owner, sim->kWindowHandle);
   EXPECT_TRUE(sim->started.empty());
-  EXPECT_FALSE(form->ScanTimer.Enabled());
+  EXPECT_FALSE(form->Scan.ScanTimer.Enabled());
 }
 
 // Without a page built in, Connect goes where the posts go: the first part's scheme and host.

@@ -32,10 +32,9 @@ TEST_P(SessionNotes, AWaylandSessionIsSaidOnceShownInTheTipAndGivenAsTheReason) 
   EXPECT_EQ(form->StatusBarLabel.ToolTip().find(note) != std::string::npos, wayland) << form->StatusBarLabel.ToolTip();
 
   sim->handlerNames = {"chromium"};
-  form->LightTimer.SetEnabled(true);
-  form->PostTextBox.SetText("Hello");
-  form->PostLinkBox.SetText("http://a.example/");
-  sim->Event([&] { form->DispatchButton.Click(); });
+  form->Scan.Start();
+  form->Scan.ScanTimer.SetEnabled(false);
+  sim->Event([&] { form->Posting.Dispatch({"Hello", "http://a.example/"}); });
   sim->RunFor(40000);
   EXPECT_TRUE(sim->sent.empty());
   const std::string history = ReadData("History.db");

@@ -1,34 +1,50 @@
 #include "app/MainWindow.h"
 
 #include <algorithm>
-#include <initializer_list>
+#include <memory>
+
+#include "BuildConstants.h"
+#include "check/NeverLines.h"
+#include "viewers/Viewers.h"
 
 namespace postclock {
 
-MainWindow::MainWindow(platform::Desktop& d) : desktop(d) {
+namespace {
+
+// The count of lines that can never go out, for the scheduler's watch. The day's clock texts
+// are made at the first count: the time format does not change in a run. Only the worker's
+// thread touches them, one count at a time.
+auto NeverLinesCounter(const platform::Clock& clock) {
+  auto texts = std::make_shared<std::unique_ptr<check::ClockTexts>>();
+  return [texts, &clock](platform::TextFiles& files, const std::string& path, std::int64_t firstSecond) {
+    if (!*texts || (*texts)->Empty()) *texts = std::make_unique<check::ClockTexts>(clock, firstSecond);
+    return check::CountNeverLines(files, path, **texts);
+  };
+}
+
+}  // namespace
+
+MainWindow::MainWindow(platform::Desktop& d)
+    : desktop(d), Logs(d), Posting(d, Logs), Scan(d, Logs), Light(LightLabel), Tray(d.window, d.notifyArea) {
   LightLabel.SetVisible(false);
-  LengthLabel.SetVisible(false);
-  TextPrefixBox.SetVisible(false);
-  LinkPrefixBox.SetVisible(false);
-  // The working controls lie below the strip: a focus there is out of sight, and Enter on
-  // DispatchButton would dispatch whatever the boxes hold.
-  for (Control* c :
-       std::initializer_list<Control*>{&PostTextBox, &PostLinkBox, &TextPrefixBox, &LinkPrefixBox, &DispatchButton})
-    c->SetTabStop(false);
 
   // The scan reads the clock's text. On the clock's instants it sees the same texts, a second
   // apart, as on a beat of its own, and the program wakes once a second instead of twice.
-  ScanTimer.KeepBeatOf(&ClockTimer);
+  Scan.ScanTimer.KeepBeatOf(&ClockTimer);
+
+  // The parts, connected: the scheduler hands its due posts to the sequence, which lets it go
+  // on when a post is done with; each part's notes go into the tooltip.
+  Scan.shownClockText = [this] { return std::string_view(ClockBox.Text()); };
+  Scan.postUnderWay = [this] { return Posting.Busy(); };
+  Scan.onDue = [this](const posting::Post& post) { Posting.Dispatch(post); };
+  Scan.countNeverLines = NeverLinesCounter(desktop.clock);
+  Scan.onNotesChanged = [this] { RefreshStatusTip(); };
+  Posting.onDone = [this] { Scan.PostDone(); };
+  Logs.onNotesChanged = [this] { RefreshStatusTip(); };
+  Logs.onNotSent = [this](std::string_view outcome, std::string_view text) { Tray.Notice(outcome, text); };
 
   // Event wiring: no other event of the window or its controls is handled.
   ClockTimer.onTick = [this] { OnClockTick(); };
-  ScanTimer.onTick = [this] { OnScanTick(); };
-  LightTimer.onTick = [this] { OnLightTick(); };
-  LightTimer.onCatchUp = [this](std::int64_t beats) { OnLightCatchUp(beats); };
-  PageWaitTimer.onTick = [this] { OnPageWaitTick(); };
-  TabCloseTimer.onTick = [this] { OnTabCloseTick(); };
-  PostTextBox.onChange = [this] { OnPostTextChange(); };
-  DispatchButton.onClick = [this] { OnDispatch(); };
   StartButton.onClick = [this] { OnStart(); };
   PauseButton.onClick = [this] { OnPause(); };
   ScheduleButton.onClick = [this] { OnSchedule(); };
@@ -42,14 +58,13 @@ std::array<Button*, 7> MainWindow::StripButtons() {
   return {&ConnectButton, &HelpButton, &ScheduleButton, &ErrorsButton, &TrayButton, &PauseButton, &StartButton};
 }
 
-std::array<Control*, 16> MainWindow::AllControls() {
-  return {&StatusBarLabel, &LightLabel,    &ConnectButton, &ClockBox,      &HelpButton,  &ScheduleButton,
-          &ErrorsButton,   &TrayButton,    &PauseButton,   &StartButton,   &PostTextBox, &PostLinkBox,
-          &LengthLabel,    &TextPrefixBox, &LinkPrefixBox, &DispatchButton};
+std::array<Control*, 10> MainWindow::AllControls() {
+  return {&StatusBarLabel, &LightLabel,   &ConnectButton, &ClockBox,    &HelpButton,
+          &ScheduleButton, &ErrorsButton, &TrayButton,    &PauseButton, &StartButton};
 }
 
 std::array<Timer*, 5> MainWindow::AllTimers() {
-  return {&ClockTimer, &ScanTimer, &LightTimer, &PageWaitTimer, &TabCloseTimer};
+  return {&ClockTimer, &Scan.ScanTimer, &Light.LightTimer, &Posting.PageWaitTimer, &Posting.TabCloseTimer};
 }
 
 std::vector<Control*> MainWindow::TabChain() {
@@ -67,6 +82,45 @@ std::vector<Control*> MainWindow::TabChain() {
 void MainWindow::OnResize() {
   desktop.window.SetOuterWidth(kOuterWidth);
   desktop.window.SetOuterHeight(kOuterHeight);
+}
+
+void MainWindow::OnStart() {
+  StatusBarLabel.SetBackColour(kBlack);
+  Light.Start();
+  Scan.Start();
+}
+
+void MainWindow::OnPause() {
+  StatusBarLabel.SetBackColour(kDarkRed);
+  Light.Stop();
+  Scan.Pause();
+}
+
+// Paused first, so the schedule does not fire while it is being edited.
+void MainWindow::OnSchedule() {
+  OnPause();
+  viewers::EditSchedule(desktop);
+}
+
+void MainWindow::OnErrors() { viewers::EditErrorLog(desktop); }
+
+void MainWindow::OnHelp() { viewers::OpenHelp(desktop); }
+
+// A build for one service names its page; otherwise the service is whichever Url.ini posts to.
+void MainWindow::OnConnect() { viewers::OpenHomePage(desktop, build::kHomePage, Posting.addressParts().first); }
+
+void MainWindow::OnTray() {
+  Tray.Add(build::kTipLine);
+  // A note that keeps posts back shows in the icon's tip from the start.
+  RefreshStatusTip();
+  Tray.SendWindow();
+}
+
+// A second start is the user asking for the scheduler that already runs: the window comes back
+// exactly as a click on the tray icon brings it back, icon removed, and then in front.
+void MainWindow::BringForward() {
+  RestoreFromTray();
+  desktop.window.Activate();
 }
 
 }  // namespace postclock

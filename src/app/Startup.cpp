@@ -1,8 +1,8 @@
-#include "app/ClockText.h"
-#include "app/DataPaths.h"
 #include "app/MainWindow.h"
-#include "app/Trim.h"
-#include "check/AddressPartsCheck.h"
+#include "platform/ClockText.h"
+#include "platform/DataPaths.h"
+#include "platform/Trim.h"
+#include "posting/AddressParts.h"
 
 namespace postclock {
 
@@ -10,9 +10,10 @@ void MainWindow::OnLoad() {
   // The first clock text is not trimmed; the tick trims.
   if (auto text = desktop.clock.TimeText(desktop.clock.NowMs() / 1000)) ClockBox.SetText(*text);
   ClockBox.SetText(DotsToColons(ClockBox.Text()));
-  SweepDirection = 0;
+  Light.SweepDirection = 0;
   ClockTimer.SetEnabled(true);
   LoadUrls();
+  Posting.SetSessionNote(Notes.waylandSession ? std::string(WaylandNote()) : std::string());
   // Said once: every post to a browser the program cannot see would fail the same way.
   if (Notes.waylandSession) desktop.diagnostics.Warn(WaylandNote());
   RefreshStatusTip();
@@ -28,17 +29,17 @@ void MainWindow::LoadUrls() {
   int read = 0;
   if (files.OpenInput(path)) {
     read = files.ReadTwoFields(first, second);
-    problems = check::AddressPartsProblems(read, first, second);
+    problems = posting::AddressPartsProblems(read, first, second);
   } else {
     const std::string why = files.LastError();
     problems.push_back("cannot be read" + (why.empty() ? std::string() : " (" + why + ")"));
   }
-  TextPrefixBox.SetText(read >= 1 ? std::string(TrimSpaces(first)) : std::string());
-  LinkPrefixBox.SetText(read >= 2 ? std::string(TrimSpaces(second)) : std::string());
+  Posting.SetAddressParts({read >= 1 ? std::string(TrimSpaces(first)) : std::string(),
+                           read >= 2 ? std::string(TrimSpaces(second)) : std::string()});
   files.CloseAll();
   Notes.urlIniProblem = problems.empty() ? std::string() : problems.front();
   for (const std::string& problem : problems)
-    desktop.diagnostics.Warn(path + ": " + problem + ": " + std::string(check::kNoPostOpened));
+    desktop.diagnostics.Warn(path + ": " + problem + ": " + std::string(posting::kNoPostOpened));
 }
 
 }  // namespace postclock

@@ -2,7 +2,6 @@
 
 #include "BuildConstants.h"
 #include "app/MainWindow.h"
-#include "tray/TrayIcon.h"
 
 namespace postclock {
 
@@ -57,14 +56,19 @@ std::string TrayTroubleText(const StatusNotes& notes) {
 }
 
 void MainWindow::RefreshStatusTip() {
+  const auto& logs = Logs.notes();
+  const auto& schedule = Scan.notes();
+  Notes.neverLines = schedule.neverLines;
+  Notes.scheduleNotRead = schedule.scheduleNotRead;
+  Notes.scheduleNotReadSince = schedule.scheduleNotReadSince;
+  Notes.scheduleNotReadSinceText = schedule.scheduleNotReadSinceText;
+  Notes.waitingLogLines = logs.waitingErrorLines;
+  Notes.waitingHistoryLines = logs.waitingHistoryLines;
+  Notes.lastOutcome = logs.lastOutcome;
   StatusBarLabel.SetToolTip(StatusTipText(Notes));
   // The icon stands for the window while it is hidden: its tip says what the bar's would.
-  if (!desktop.notifyArea.Has(TrayData.hWnd, TrayData.uID)) return;
   const std::string trouble = TrayTroubleText(Notes);
-  const auto before = TrayData.szTip;
-  FillTrayData(TrayData, TrayData.hWnd, TrayData.hIcon, trouble.empty() ? std::string_view(build::kTipLine) : trouble,
-               TrayData.uCallbackMessage);
-  if (TrayData.szTip != before) desktop.notifyArea.ModifyTip(TrayData);
+  Tray.SetTip(trouble.empty() ? std::string_view(build::kTipLine) : trouble);
 }
 
 }  // namespace postclock

@@ -8,8 +8,8 @@
 namespace postclock {
 
 // What the status bar's tooltip tells the user: the reasons a post may not go out as written.
-// Each part of the program keeps its own field up to date and then calls
-// MainWindow::RefreshStatusTip; nothing here interrupts the user.
+// Each part keeps its own notes; MainWindow::RefreshStatusTip gathers them here when one
+// changed. Nothing here interrupts the user.
 struct StatusNotes {
   // Lines of the schedule that can never go out (see postclock --check).
   std::size_t neverLines = 0;
@@ -17,7 +17,7 @@ struct StatusNotes {
   // address part is missing"); empty when it gives them.
   std::string urlIniProblem;
   // Why the scanner could not read the schedule at its last pass, and since when (seconds since
-  // the epoch); empty while it can (scheduler/ScheduleAccess.h).
+  // the epoch); empty while it can (scheduler/Scheduler.h).
   std::string scheduleNotRead;
   std::int64_t scheduleNotReadSince = 0;
   // The local date and time of that second, as the tooltip gives it.

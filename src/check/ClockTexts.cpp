@@ -1,6 +1,6 @@
 #include "check/ClockTexts.h"
 
-#include "app/ClockText.h"
+#include "platform/ClockText.h"
 #include "platform/Fnv1a.h"
 
 namespace postclock::check {

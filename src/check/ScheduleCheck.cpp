@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "check/Utf16Text.h"
+#include "platform/Utf16Text.h"
 #include "platform/LineEnds.h"
 #include "platform/Utf8.h"
 #include "posting/PostAddress.h"
@@ -53,7 +53,7 @@ ScheduleCheck::Line ScheduleCheck::Read(std::size_t number, std::string_view lin
     if (report) pending_.push_back({number, make()});
   };
   Line result;
-  if (!seenText_ && LooksUtf16(line)) {
+  if (!seenText_ && platform::LooksUtf16(line)) {
     utf16_ = true;
     add([] {
       return std::string(

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "BuildConstants.h"
-#include "app/DataPaths.h"
-#include "check/AddressPartsCheck.h"
+#include "platform/DataPaths.h"
+#include "posting/AddressParts.h"
 #include "check/ClockTexts.h"
 #include "check/ScheduleCheck.h"
 
@@ -103,14 +103,14 @@ int Check(const std::optional<std::string>& file, Services& services, std::ostre
   files.CloseAll();
   if (!files.OpenInput(urlIni)) {
     const std::string why = files.LastError();
-    out << urlIni << ": cannot be read" << (why.empty() ? "" : " (" + why + ")") << ": " << check::kNoPostOpened
+    out << urlIni << ": cannot be read" << (why.empty() ? "" : " (" + why + ")") << ": " << posting::kNoPostOpened
         << "\n";
     any = true;
   } else {
     const int read = files.ReadTwoFields(first, second);
     files.CloseAll();
-    for (const auto& message : check::AddressPartsProblems(read, first, second)) {
-      out << urlIni << ": " << message << ": " << check::kNoPostOpened << "\n";
+    for (const auto& message : posting::AddressPartsProblems(read, first, second)) {
+      out << urlIni << ": " << message << ": " << posting::kNoPostOpened << "\n";
       any = true;
     }
   }

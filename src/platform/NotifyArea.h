@@ -6,8 +6,16 @@
 
 namespace postclock::platform {
 
-// The desktop's notification area: one icon for each (hWnd, uID). The icon's mouse events come
-// back to the window's mouse-move event with X = message number * twips per pixel.
+// What the user did to the program's icon, as each desktop tells it.
+enum class TrayActivation {
+  Click,         // the main button released on the icon
+  ContextClick,  // the context button released on it
+  DoubleClick,
+  MiddleClick,
+};
+
+// The desktop's notification area: one icon for each (hWnd, uID). What the user does to an icon
+// reaches the program as a TrayActivation from the desktop that shows the window.
 class NotifyArea {
  public:
   virtual ~NotifyArea() = default;

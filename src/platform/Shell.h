@@ -23,7 +23,7 @@ class Shell {
     std::string reason;
   };
   // The failures reported since the last call, in the order they came; never waits. The
-  // desktop calls MainWindow::OpenerEnded when there are some.
+  // desktop tells the program when there are some.
   virtual std::vector<OpenFailure> TakeOpenFailures() { return {}; }
   // Starts `program` (used as given, never searched for) with `argument` as its one argument,
   // detached; returns at once. False when the program could not be started.

@@ -17,7 +17,7 @@ inline constexpr Twips kFrameWidth = 120;
 inline constexpr Twips kFrameHeight = 510;
 
 // The program's one window as the toolkit gives it. Size changes and state changes raise the
-// window's resize event (MainWindow::OnResize) before the call returns, also while it runs.
+// window's resize event before the call returns, also while it runs.
 class Window {
  public:
   virtual ~Window() = default;

@@ -1,61 +1,44 @@
-#include <charconv>
-#include <optional>
 #include <string>
 
-#include "app/MainWindow.h"
-#include "posting/History.h"
-#include "posting/OpenFailure.h"
 #include "posting/PostAddress.h"
 #include "posting/PostLength.h"
-#include "posting/Submission.h"
+#include "posting/PostSequence.h"
 #include "posting/WhyNotOpened.h"
 #include "shell/OpenDocument.h"
 
-namespace postclock {
+namespace postclock::posting {
 
-namespace {
-
-// The caption as a number; nullopt unless the whole caption is one.
-std::optional<double> CaptionNumber(const std::string& caption) {
-  double value = 0;
-  const char* end = caption.data() + caption.size();
-  auto [ptr, ec] = std::from_chars(caption.data(), end, value);
-  if (ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
+PostSequence::PostSequence(platform::Desktop& desktop, Logs& logs) : desktop_(desktop), logs_(logs) {
+  PageWaitTimer.onTick = [this] { OnPageWaitTick(); };
+  TabCloseTimer.onTick = [this] { OnTabCloseTick(); };
 }
 
-}  // namespace
-
-void MainWindow::OnPostTextChange() { LengthLabel.SetCaption(std::to_string(posting::PostLength(PostTextBox.Text()))); }
-
-void MainWindow::OnDispatch() {
-  // Over the limit, or not counted yet (LengthLabel is empty until PostTextBox first changes): the post goes
-  // to the log and nothing else happens.
-  const auto count = CaptionNumber(LengthLabel.Caption());
-  if (!count || !(*count <= static_cast<double>(posting::kMaxPostLength))) {
-    posting::LogUnsent(*this, posting::Outcome::TooLong, {}, PostTextBox.Text(), PostLinkBox.Text());
+void PostSequence::Dispatch(const Post& post) {
+  // Over the limit, or not counted: the post goes to the log and nothing else happens. The count
+  // is first taken for a post with a text, so an empty text before any such post has none.
+  if (!post.text.empty()) counted_ = true;
+  if (!counted_ || PostLength(post.text) > kMaxPostLength) {
+    logs_.LogUnsent(Outcome::TooLong, {}, post.text, post.link);
     return;
   }
 
-  if (const auto why =
-          posting::WhyNotOpened(TextPrefixBox.Text(), PostLinkBox.Text(), PostTextBox.Text(), LinkPrefixBox.Text())) {
-    posting::LogUnsent(*this, posting::Outcome::NotSent, *why, PostTextBox.Text(), PostLinkBox.Text());
+  if (const auto why = WhyNotOpened(parts_.first, post.link, post.text, parts_.second)) {
+    logs_.LogUnsent(Outcome::NotSent, *why, post.text, post.link);
     return;
   }
-  const std::string address =
-      posting::ComposePostAddress(TextPrefixBox.Text(), PostLinkBox.Text(), PostTextBox.Text(), LinkPrefixBox.Text());
-  Posting.text = PostTextBox.Text();
-  Posting.link = PostLinkBox.Text();
+  const std::string address = ComposePostAddress(parts_.first, post.link, post.text, parts_.second);
+  state_.text = post.text;
+  state_.link = post.link;
   // Before the browser is asked, so that its window can be told from those already there.
-  Posting.browserNames = desktop.shell.HandlerWindowNames(address);
-  posting::BeginSubmission(*this);
-  Posting.openRequest = OpenDocument(desktop.shell, desktop.window, address);
+  state_.browserNames = desktop_.shell.HandlerWindowNames(address);
+  BeginSubmission();
+  state_.openRequest = OpenDocument(desktop_.shell, desktop_.window, address);
   // No browser window can come for an address that was not handed over: no keys are waited for.
-  if (Posting.openRequest == 0) {
-    posting::OpenFailed(*this, desktop.shell.LastError());
+  if (state_.openRequest == 0) {
+    OpenFailed(desktop_.shell.LastError());
     return;
   }
   PageWaitTimer.SetEnabled(true);
 }
 
-}  // namespace postclock
+}  // namespace postclock::posting

@@ -1,11 +1,6 @@
 #include "posting/History.h"
 
-#include <string>
-
-#include "app/DataPaths.h"
-#include "app/MainWindow.h"
 #include "posting/VisibleText.h"
-#include "tray/TrayNotice.h"
 
 namespace postclock::posting {
 
@@ -37,43 +32,6 @@ std::string HistoryLine(std::string_view stamp, std::string_view outcome, std::s
   line += kLogSeparator;
   AppendVisible(line, link);
   return line;
-}
-
-LogFile HistoryLogOf(MainWindow& form) {
-  return LogFile{kHistoryLog, form.HistoryWaiting, form.Notes.waitingHistoryLines};
-}
-
-std::string StampOf(MainWindow& form, std::int64_t epochSecond) {
-  return form.desktop.clock.LocalStamp(epochSecond).value_or("0000-00-00 00:00:00");
-}
-
-namespace {
-
-std::string StampNow(MainWindow& form) { return StampOf(form, form.desktop.clock.NowMs() / 1000); }
-
-}  // namespace
-
-void RecordHistory(MainWindow& form, std::string_view outcome, std::string_view text, std::string_view link) {
-  AppendLogLine(form, HistoryLogOf(form), HistoryLine(StampNow(form), outcome, text, link));
-}
-
-void RecordOutcome(MainWindow& form, Outcome outcome, std::string_view reason, std::string_view text,
-                   std::string_view link) {
-  const std::string outcomeText = OutcomeText(outcome, reason);
-  // Before the line goes out, so that the tooltip's refresh after the append shows it.
-  form.Notes.lastOutcome = StampNow(form) + " " + outcomeText;
-  RecordHistory(form, outcomeText, text, link);
-  if (outcome != Outcome::Sent) TrayNotice(form, outcomeText, text);
-}
-
-}  // namespace postclock::posting
-
-namespace postclock::posting {
-
-void LogUnsent(MainWindow& form, Outcome outcome, std::string_view reason, std::string_view text,
-               std::string_view link) {
-  AppendToErrorLog(form, text, link);
-  RecordOutcome(form, outcome, reason, text, link);
 }
 
 }  // namespace postclock::posting

@@ -1,12 +1,9 @@
-#include "posting/Submission.h"
-
 #include <string_view>
 
-#include "app/MainWindow.h"
-#include "posting/History.h"
 #include "posting/KeyNotation.h"
+#include "posting/PostSequence.h"
 
-namespace postclock {
+namespace postclock::posting {
 
 namespace {
 
@@ -25,17 +22,15 @@ constexpr std::int64_t kCloseAfterMs = 5000;
 
 constexpr std::string_view kLocked = "the screen is locked";
 
-void ResumeScanner(MainWindow& form) {
-  // A pause pressed during the sequence holds.
-  if (form.LightTimer.Enabled()) form.ScanTimer.SetEnabled(true);
-}
+}  // namespace
 
-void GiveUp(MainWindow& form, std::string_view reason) {
-  form.PageWaitTimer.SetEnabled(false);
-  form.desktop.keyboard.TakeFocusHistory();
-  posting::LogUnsent(form, posting::Outcome::NotSent, WithSessionNote(form.Notes, std::string(reason)),
-                     form.Posting.text, form.Posting.link);
-  ResumeScanner(form);
+void PostSequence::GiveUp(std::string_view reason) {
+  PageWaitTimer.SetEnabled(false);
+  desktop_.keyboard.TakeFocusHistory();
+  std::string why(reason);
+  if (!sessionNote_.empty()) (why += ": ") += sessionNote_;
+  logs_.LogUnsent(Outcome::NotSent, why, state_.text, state_.link);
+  Done();
 }
 
 // Types the submit keys, each string only while the screen is free and the post's page in
@@ -43,12 +38,12 @@ void GiveUp(MainWindow& form, std::string_view reason) {
 // the page moves on to its result: the rest goes only while the post's window has the focus,
 // and if it cannot, the post stands submitted and what its page shows next decides. Nullopt
 // when the post was submitted, else why the keys stopped before.
-std::optional<std::string_view> TypeSubmitKeys(MainWindow& form) {
-  platform::Keyboard& keyboard = form.desktop.keyboard;
-  const posting::PostWindowWatch& watch = form.Posting.watch;
+std::optional<std::string_view> PostSequence::TypeSubmitKeys() {
+  platform::Keyboard& keyboard = desktop_.keyboard;
+  const PostWindowWatch& watch = state_.watch;
   bool submitted = false;
   for (auto keys : kSubmitKeys) {
-    const auto actions = posting::ParseKeyNotation(keys);
+    const auto actions = ParseKeyNotation(keys);
     if (!actions) continue;  // a string that is not valid sends nothing and the rest goes on
     std::optional<std::string_view> stopped;
     if (keyboard.ScreenLocked())
@@ -63,64 +58,75 @@ std::optional<std::string_view> TypeSubmitKeys(MainWindow& form) {
   return std::nullopt;
 }
 
-}  // namespace
-
-namespace posting {
-
-void BeginSubmission(MainWindow& form) {
-  PostingState& p = form.Posting;
-  p.openedAtMs = form.desktop.clock.NowMs();
+// Starts the watch of a post's window; just before its address is handed to the browser, with
+// browserNames set.
+void PostSequence::BeginSubmission() {
+  PostingState& p = state_;
+  p.openedAtMs = desktop_.clock.NowMs();
   p.keysAtMs = 0;
   p.lockedWhenReady = false;
-  p.watch.Begin(p.openedAtMs, p.browserNames, form.desktop.window.NativeHandle());
-  form.desktop.keyboard.MarkFocus();
+  p.watch.Begin(p.openedAtMs, p.browserNames, desktop_.window.NativeHandle());
+  desktop_.keyboard.MarkFocus();
 }
 
-}  // namespace posting
-
 // Ticks from the open until the keys went or the wait ended.
-void MainWindow::OnPageWaitTick() {
-  platform::Keyboard& keyboard = desktop.keyboard;
-  posting::PostWindowWatch& watch = Posting.watch;
-  if (!watch.BrowserKnown()) return GiveUp(*this, watch.WhyNotReady());
+void PostSequence::OnPageWaitTick() {
+  platform::Keyboard& keyboard = desktop_.keyboard;
+  PostWindowWatch& watch = state_.watch;
+  if (!watch.BrowserKnown()) return GiveUp(watch.WhyNotReady());
 
-  const std::int64_t now = desktop.clock.NowMs();
-  const std::int64_t waited = now - Posting.openedAtMs;
-  watch.Look(now, keyboard.Focused(), keyboard.FocusHistory(), desktop.shell);
+  const std::int64_t now = desktop_.clock.NowMs();
+  const std::int64_t waited = now - state_.openedAtMs;
+  watch.Look(now, keyboard.Focused(), keyboard.FocusHistory(), desktop_.shell);
   if (waited >= kEarliestKeysMs && watch.Ready(now)) {
-    Posting.lockedWhenReady = keyboard.ScreenLocked();
-    if (!Posting.lockedWhenReady) {
-      if (const auto stopped = TypeSubmitKeys(*this)) return GiveUp(*this, *stopped);
+    state_.lockedWhenReady = keyboard.ScreenLocked();
+    if (!state_.lockedWhenReady) {
+      if (const auto stopped = TypeSubmitKeys()) return GiveUp(*stopped);
       watch.Submitted(now);
-      Posting.keysAtMs = now;
+      state_.keysAtMs = now;
       PageWaitTimer.SetEnabled(false);
       TabCloseTimer.SetEnabled(true);
       return;
     }
   }
-  if (waited >= kGiveUpMs) GiveUp(*this, Posting.lockedWhenReady ? std::string(kLocked) : watch.WhyNotReady());
+  if (waited >= kGiveUpMs) GiveUp(state_.lockedWhenReady ? std::string(kLocked) : watch.WhyNotReady());
 }
 
 // Ticks from the keys until the tab is closed or left open.
-void MainWindow::OnTabCloseTick() {
-  platform::Keyboard& keyboard = desktop.keyboard;
-  posting::PostWindowWatch& watch = Posting.watch;
-  const std::int64_t now = desktop.clock.NowMs();
+void PostSequence::OnTabCloseTick() {
+  platform::Keyboard& keyboard = desktop_.keyboard;
+  PostWindowWatch& watch = state_.watch;
+  const std::int64_t now = desktop_.clock.NowMs();
   watch.LookAfterKeys(now, keyboard.WindowTitle(watch.Window().value_or(0)), keyboard.FocusHistory());
-  if (now - Posting.keysAtMs < kCloseAfterMs) return;
+  if (now - state_.keysAtMs < kCloseAfterMs) return;
 
   TabCloseTimer.SetEnabled(false);
   keyboard.TakeFocusHistory();
   if (!watch.Confirmed()) {
     // The tab stays open for the user to see what became of the post.
-    posting::LogUnsent(*this, posting::Outcome::NotConfirmed, {}, Posting.text, Posting.link);
+    logs_.LogUnsent(Outcome::NotConfirmed, {}, state_.text, state_.link);
   } else {
     // Ctrl+W closes a tab or a document in most programs: only the page the submit led to.
     if (watch.ShowsResult(keyboard.Focused()) && !keyboard.ScreenLocked())
-      if (auto actions = posting::ParseKeyNotation(kCloseTabKeys)) keyboard.Send(*actions);
-    posting::RecordOutcome(*this, posting::Outcome::Sent, {}, Posting.text, Posting.link);
+      if (auto actions = ParseKeyNotation(kCloseTabKeys)) keyboard.Send(*actions);
+    logs_.RecordOutcome(Outcome::Sent, {}, state_.text, state_.link);
   }
-  ResumeScanner(*this);
+  Done();
 }
 
-}  // namespace postclock
+// The page of this post is open but its keys never went out: without this line it would
+// vanish without a trace. Switching the timer off makes a second end log nothing.
+void PostSequence::EndBeforeKeys() {
+  if (!PageWaitTimer.Enabled()) return;
+  PageWaitTimer.SetEnabled(false);
+  logs_.LogUnsent(Outcome::NotSent, "the program ended", state_.text, state_.link);
+}
+
+// Its keys went but the page was not seen to change yet.
+void PostSequence::EndAfterKeys() {
+  if (!TabCloseTimer.Enabled()) return;
+  TabCloseTimer.SetEnabled(false);
+  logs_.LogUnsent(Outcome::NotConfirmed, {}, state_.text, state_.link);
+}
+
+}  // namespace postclock::posting

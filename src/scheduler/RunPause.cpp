@@ -1,50 +1,39 @@
-#include "app/MainWindow.h"
-#include "scheduler/Sweep.h"
+#include "scheduler/Scheduler.h"
 
-namespace postclock {
+namespace postclock::scheduler {
 
-void MainWindow::OnStart() {
-  // A start while running changes nothing: what is waiting to go out stays waiting, and a
-  // second already compared is not compared again.
-  const bool starting = !LightTimer.Enabled();
-  LightLabel.SetVisible(true);
-  StatusBarLabel.SetBackColour(kBlack);
-  Scan.Begin(desktop.clock.NowMs() / 1000);
+Scheduler::Scheduler(platform::Desktop& desktop, posting::Logs& logs) : desktop_(desktop), logs_(logs) {
+  ScanTimer.onTick = [this] { OnScanTick(); };
+}
+
+void Scheduler::Start() {
+  const bool starting = !running_;
+  running_ = true;
+  scan.Begin(NowSecond());
   ScanTimer.SetEnabled(true);
-  LightTimer.SetEnabled(true);
   if (starting) {
     // A suspended computer misses every post due while it sleeps.
-    desktop.sleepGuard.Hold();
+    desktop_.sleepGuard.Hold();
     CheckSchedule();
   }
 }
 
-void MainWindow::OnPause() {
-  const bool wasRunning = LightTimer.Enabled();
-  StatusBarLabel.SetBackColour(kDarkRed);
-  LightLabel.SetVisible(false);
+void Scheduler::Pause() {
+  const bool wasRunning = running_;
+  running_ = false;
   ScanTimer.SetEnabled(false);
-  LightTimer.SetEnabled(false);
-  Scan.Halt(desktop.clock.NowMs() / 1000);
-  if (wasRunning) desktop.sleepGuard.Release();
+  scan.Halt(NowSecond());
+  if (wasRunning) desktop_.sleepGuard.Release();
 }
 
-void MainWindow::OnLightTick() {
-  const scheduler::Sweep s = scheduler::SweepStep({LightLabel.Left(), SweepDirection});
-  SweepDirection = s.direction;
-  LightLabel.SetLeft(s.left);
+void Scheduler::PostDone() {
+  if (running_) ScanTimer.SetEnabled(true);
 }
 
-// The steps the light missed while nobody could see it, in one move.
-void MainWindow::OnLightCatchUp(std::int64_t beats) {
-  const scheduler::Sweep s = scheduler::SweepAfter({LightLabel.Left(), SweepDirection}, beats);
-  SweepDirection = s.direction;
-  LightLabel.SetLeft(s.left);
+void Scheduler::Stop() {
+  if (running_) desktop_.sleepGuard.Release();
+  running_ = false;
+  ScanTimer.SetEnabled(false);
 }
 
-// Whether the window can be seen (shown, not minimised, not wholly covered) as the desktop
-// tells it. Only the light cares: hidden, its timer is held and wakes nobody; the scanner and
-// the clock run on.
-void MainWindow::OnSeen(bool seen) { LightTimer.SetHeld(!seen); }
-
-}  // namespace postclock
+}  // namespace postclock::scheduler

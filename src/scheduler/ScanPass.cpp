@@ -91,6 +91,7 @@ bool EndPass(ScanState& scan, std::int64_t now) {
   const bool goesOut = scan.best >= 0;
   if (goesOut) {
     --scan.due[static_cast<std::size_t>(scan.best)].waiting;
+    scan.textSecond = scan.due[static_cast<std::size_t>(scan.best)].second;
     Remember(scan, now, scan.time, scan.text, scan.link);
   }
   std::size_t kept = 0;

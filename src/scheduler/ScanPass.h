@@ -24,7 +24,7 @@ void BeginPass(ScanState& scan, std::int64_t oldest);
 // The pass meets a decoded, non-empty line, in file order.
 void PassLine(ScanState& scan, std::string_view line);
 // The pass saw the whole file; what it decided is remembered as decided at `now`. After it,
-// scan.text and scan.link hold the post that goes out, when the result is true, and
+// scan.text and scan.link hold the post that goes out, due at scan.textSecond, when the result is true, and
 // scan.missed holds the first scan.missedCount lines to log. Due seconds with lines still
 // waiting stay due.
 bool EndPass(ScanState& scan, std::int64_t now);

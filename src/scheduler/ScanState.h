@@ -83,6 +83,8 @@ struct ScanState {
 
   // Reused by every tick, so that a pass allocates nothing per line.
   std::string schedulePath, line, text, link, time;
+  // The due second of the line in text and link.
+  std::int64_t textSecond = 0;
   struct MissedLine {
     std::string time, text, link;
   };

@@ -5,22 +5,16 @@
 #include <optional>
 #include <string_view>
 
-#include "app/ClockText.h"
-#include "app/DataPaths.h"
-#include "app/MainWindow.h"
-#include "app/Trim.h"
+#include "platform/ClockText.h"
+#include "platform/DataPaths.h"
+#include "platform/Trim.h"
 #include "platform/Utf8.h"
-#include "posting/ErrorLog.h"
-#include "posting/History.h"
 #include "scheduler/ScanPass.h"
-#include "scheduler/ScheduleAccess.h"
+#include "scheduler/Scheduler.h"
 
-namespace postclock {
+namespace postclock::scheduler {
 
 namespace {
-
-using scheduler::DueSecond;
-using scheduler::ScanState;
 
 constexpr std::int64_t kCatchUp = ScanState::kCatchUpSeconds;
 
@@ -89,7 +83,7 @@ bool GatherSeconds(ScanState& scan, const platform::Clock& clock, CurrentSecond 
     scan.compared = current.second - 1;
     const bool running = scan.Running();
     scan.spanCount = 0;
-    if (running) scan.spans[scan.spanCount++] = scheduler::RunSpan{current.second, scheduler::RunSpan::kOpen};
+    if (running) scan.spans[scan.spanCount++] = RunSpan{current.second, RunSpan::kOpen};
   }
   const std::int64_t oldest = current.second - kCatchUp;
   scan.missedTexts.clear();
@@ -133,12 +127,12 @@ PassRead ReadSchedule(ScanState& scan, platform::TextFiles& files) {
     // A line of UTF-8, as nearly every line is, is its own text: no copy, and no buffer to grow
     // the first time the filter lets a line through.
     if (platform::IsUtf8(bytes)) {
-      scheduler::PassLine(scan, bytes);
+      PassLine(scan, bytes);
       return true;
     }
     scan.line.clear();
     files.AppendDecoded(scan.line, bytes);
-    scheduler::PassLine(scan, scan.line);
+    PassLine(scan, scan.line);
     return true;
   };
   // Handed on by reference: a std::function holding the lambda itself would allocate each pass.
@@ -153,7 +147,7 @@ PassRead ReadSchedule(ScanState& scan, platform::TextFiles& files) {
         read = PassRead::CutShort;
         break;
       }
-      if (!scan.line.empty()) scheduler::PassLine(scan, scan.line);
+      if (!scan.line.empty()) PassLine(scan, scan.line);
     }
   }
   files.CloseAll();
@@ -166,7 +160,7 @@ PassRead ReadSchedule(ScanState& scan, platform::TextFiles& files) {
 // they could still go out; what lies further back cannot be read, so nothing of it can be
 // logged either. Every way a pass can fall short comes through here.
 void SetPassAside(ScanState& scan, [[maybe_unused]] PassRead read, std::size_t carried, std::int64_t oldest) {
-  scheduler::DropPass(scan, carried);
+  DropPass(scan, carried);
   Settle(scan, oldest - 1);
 }
 
@@ -177,57 +171,54 @@ void SetPassAside(ScanState& scan, [[maybe_unused]] PassRead read, std::size_t c
 // back, so that a post due during a submission, a pause or a late tick still goes out) and
 // earlier seconds whose lines are still waiting. Seconds are counted in real time; only their
 // clock texts repeat or skip when summer time begins or ends.
-void MainWindow::OnScanTick() {
+void Scheduler::OnScanTick() {
   WatchSchedule();
   // Log lines that could not be written before get another chance at every tick.
-  posting::FlushErrorLog(*this);
-  posting::FlushLog(*this, posting::HistoryLogOf(*this));
+  logs_.Flush();
 
-  // A start pressed during a submission switched this timer on: the post being submitted keeps
-  // its boxes, and what falls due meanwhile waits for the sequence to end.
-  if (PageWaitTimer.Enabled() || TabCloseTimer.Enabled()) return;
+  // A start pressed during a submission switched this timer on: the post being submitted goes
+  // on, and what falls due meanwhile waits for the sequence to end.
+  if (postUnderWay && postUnderWay()) return;
 
-  PostTextBox.SetText({});
-  PostLinkBox.SetText({});
-  auto& files = desktop.files;
+  auto& files = desktop_.files;
   files.CloseAll();
 
-  ScanState& scan = Scan;
-  const platform::Clock& clock = desktop.clock;
+  const platform::Clock& clock = desktop_.clock;
   const std::int64_t now = clock.NowMs() / 1000;
-  const std::string_view shown = TrimSpaces(ClockBox.Text());
+  const std::string_view shown = TrimSpaces(shownClockText ? shownClockText() : std::string_view());
   const CurrentSecond current = FindCurrentSecond(scan, clock, shown);
   const std::int64_t oldest = current.second - kCatchUp;
   const std::size_t carried = scan.dueCount;
-  scheduler::ForgetDecided(scan, now);
+  ForgetDecided(scan, now);
   if (!GatherSeconds(scan, clock, current, shown)) return;
 
-  if (scan.schedulePath.empty()) scan.schedulePath = DataPath(desktop.window, kScheduleFile);
-  scheduler::BeginPass(scan, oldest);
+  if (scan.schedulePath.empty()) scan.schedulePath = SchedulePath();
+  BeginPass(scan, oldest);
   const PassRead read = ReadSchedule(scan, files);
   // A file saved during the read is read again at the next tick; one that cannot be read is said.
-  if (read == PassRead::Unopened || read == PassRead::CutShort) scheduler::ScheduleNotRead(*this, files.LastError());
+  if (read == PassRead::Unopened || read == PassRead::CutShort) ScheduleNotRead(files.LastError());
   if (read != PassRead::Whole) {
     SetPassAside(scan, read, carried, oldest);
     return;
   }
-  scheduler::ScheduleRead(*this);
+  ScheduleRead();
 
   scan.hasStray = current.stray;
   scan.strayText.assign(current.stray ? shown : std::string_view());
   Settle(scan, current.second);
-  const bool goesOut = scheduler::EndPass(scan, now);
+  const bool goesOut = EndPass(scan, now);
 
   for (std::size_t i = 0; i < scan.missedCount; ++i)
-    posting::LogUnsent(*this, posting::Outcome::Missed, {}, scan.missed[i].text, scan.missed[i].link);
+    logs_.LogUnsent(posting::Outcome::Missed, {}, scan.missed[i].text, scan.missed[i].link);
 
   if (!goesOut) return;
   ScanTimer.SetEnabled(false);
-  PostTextBox.SetText(scan.text);
-  PostLinkBox.SetText(scan.link);
-  OnDispatch();
+  post_.text.assign(scan.text);
+  post_.link.assign(scan.link);
+  post_.dueSecond = scan.textSecond;
+  if (onDue) onDue(post_);
   // A rejected post does not stop the scheduler while the display shows Running.
-  if (LightTimer.Enabled() && !PageWaitTimer.Enabled()) ScanTimer.SetEnabled(true);
+  if (running_ && !(postUnderWay && postUnderWay())) ScanTimer.SetEnabled(true);
 }
 
-}  // namespace postclock
+}  // namespace postclock::scheduler

@@ -1,6 +1,6 @@
 #include "scheduler/ScheduleLine.h"
 
-#include "app/Trim.h"
+#include "platform/Trim.h"
 
 namespace postclock::scheduler {
 

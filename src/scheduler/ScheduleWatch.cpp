@@ -1,64 +1,55 @@
 #include <memory>
 
-#include "app/DataPaths.h"
-#include "app/MainWindow.h"
-#include "check/NeverLines.h"
+#include "platform/DataPaths.h"
+#include "scheduler/Scheduler.h"
 
-namespace postclock {
+namespace postclock::scheduler {
 
 namespace {
 
 // What one check takes to the worker and brings back.
 struct NeverLinesJob {
   std::string path;
-  std::unique_ptr<check::ClockTexts> clockTexts;
   std::size_t never = 0;
 };
 
 }  // namespace
 
-// Counts the schedule's lines that can never go out into the status bar's tooltip. The whole
-// file is read away from the window's thread, so that the tick after a save costs no more than
-// any other; the count comes back between events. A save during a check is seen by the next
-// tick after it.
-void MainWindow::CheckSchedule() {
-  scheduler::WatchState& watch = Watch;
+// The whole file is read away from the window's thread, so that the tick after a save costs no
+// more than any other; the count comes back between events. A save during a check is seen by
+// the next tick after it.
+void Scheduler::CheckSchedule() {
   if (watch.checking) return;
-  if (watch.schedulePath.empty()) watch.schedulePath = DataPath(desktop.window, kScheduleFile);
-  watch.checked = desktop.files.StampOf(watch.schedulePath);
-  if (!watch.checked) {
-    if (Notes.neverLines != 0) {
-      Notes.neverLines = 0;
-      RefreshStatusTip();
+  if (watch.schedulePath.empty()) watch.schedulePath = SchedulePath();
+  watch.checked = desktop_.files.StampOf(watch.schedulePath);
+  if (!watch.checked || !countNeverLines) {
+    if (notes_.neverLines != 0) {
+      notes_.neverLines = 0;
+      NotesChanged();
     }
     return;
   }
   auto job = std::make_shared<NeverLinesJob>();
   job->path = watch.schedulePath;
-  job->clockTexts = std::move(watch.clockTexts);
-  const platform::Clock& clock = desktop.clock;
-  const std::int64_t firstSecond = clock.NowMs() / 1000;
+  const std::int64_t firstSecond = NowSecond();
   watch.checking = true;
-  desktop.worker.Run(
-      [job, &clock, firstSecond](platform::TextFiles& files) {
-        // The day's clock texts are made at the first check: the time format does not change in a run.
-        if (!job->clockTexts || job->clockTexts->Empty())
-          job->clockTexts = std::make_unique<check::ClockTexts>(clock, firstSecond);
-        job->never = check::CountNeverLines(files, job->path, *job->clockTexts);
+  desktop_.worker.Run(
+      // The count goes by value: the worker may still run it while the program ends.
+      [count = countNeverLines, job, firstSecond](platform::TextFiles& files) {
+        job->never = count(files, job->path, firstSecond);
       },
       [this, job] {
-        Watch.checking = false;
-        Watch.clockTexts = std::move(job->clockTexts);
-        if (job->never == Notes.neverLines) return;
-        Notes.neverLines = job->never;
-        RefreshStatusTip();
+        watch.checking = false;
+        if (job->never == notes_.neverLines) return;
+        notes_.neverLines = job->never;
+        NotesChanged();
       });
 }
 
-// At each scanner tick: only a schedule saved since the last check is read again.
-void MainWindow::WatchSchedule() {
-  if (!Watch.schedulePath.empty() && desktop.files.StampOf(Watch.schedulePath) == Watch.checked) return;
+// At each scan tick: only a schedule saved since the last check is read again.
+void Scheduler::WatchSchedule() {
+  if (!watch.schedulePath.empty() && desktop_.files.StampOf(watch.schedulePath) == watch.checked) return;
   CheckSchedule();
 }
 
-}  // namespace postclock
+}  // namespace postclock::scheduler

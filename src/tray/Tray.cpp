@@ -1,41 +1,61 @@
-#include "BuildConstants.h"
-#include "app/MainWindow.h"
+#include <string>
+
 #include "tray/TrayIcon.h"
 
 namespace postclock {
 
-void MainWindow::OnTray() {
-  TrayIconAdd(desktop.notifyArea, TrayData, desktop.window.NativeHandle(), desktop.window.IconHandle(), build::kTipLine,
-              kMouseMove);
-  // A note that keeps posts back shows in the icon's tip from the start.
-  RefreshStatusTip();
-  GoToTray();
+bool TrayIcon::Add(std::string_view tip) {
+  // The record keeps the window's mouse-move message as its callback, as it always has; each
+  // desktop reports what happens at the icon as a TrayActivation instead.
+  return TrayIconAdd(area_, record_, window_.NativeHandle(), window_.IconHandle(), tip, platform::kMouseMove);
+}
+
+void TrayIcon::SetTip(std::string_view tip) {
+  if (!Shown()) return;
+  const auto before = record_.szTip;
+  FillTrayData(record_, record_.hWnd, record_.hIcon, tip, record_.uCallbackMessage);
+  if (record_.szTip != before) area_.ModifyTip(record_);
+}
+
+void TrayIcon::Remove() {
+  // An icon left behind would stay in the panel until the tray host notices the window gone.
+  if (Shown()) TrayIconRemove(area_, record_);
 }
 
 // Hidden only when there is an icon to bring the window back with; without one the window
 // stays minimised on the taskbar, where the desktop can restore it.
-void MainWindow::GoToTray() {
-  platform::Window& window = desktop.window;
-  if (window.State() == platform::WindowState::Minimized) return;
-  window.SetState(platform::WindowState::Minimized);
-  if (desktop.notifyArea.Has(TrayData.hWnd, TrayData.uID)) window.Hide();
+void TrayIcon::SendWindow() {
+  if (window_.State() == platform::WindowState::Minimized) return;
+  window_.SetState(platform::WindowState::Minimized);
+  if (Shown()) window_.Hide();
 }
 
-void MainWindow::RestoreFromTray() {
-  platform::Window& window = desktop.window;
-  if (window.State() == platform::WindowState::Minimized) {
-    window.SetState(platform::WindowState::Normal);
-    window.Show();
+void TrayIcon::RestoreWindow() {
+  if (window_.State() == platform::WindowState::Minimized) {
+    window_.SetState(platform::WindowState::Normal);
+    window_.Show();
   }
-  TrayIconRemove(desktop.notifyArea, TrayData);
+  TrayIconRemove(area_, record_);
 }
 
-// The icon's mouse events arrive as mouse moves whose X is the event's message number in
-// pixels. Only while minimised: over the shown window X is a real pointer position.
-void MainWindow::OnTrayMouseMove(int /*button*/, int /*shift*/, float x, float /*y*/) {
-  if (desktop.window.State() != platform::WindowState::Minimized) return;
-  const float m = x / desktop.window.TwipsPerPixelX();
-  if (m == static_cast<float>(kRightButtonUp) || m == static_cast<float>(kLeftButtonUp)) RestoreFromTray();
+// A release of either button brings the window back, and only while it is minimised: an icon
+// left there while the window is shown does nothing.
+void TrayIcon::OnActivated(platform::TrayActivation activation) {
+  if (window_.State() != platform::WindowState::Minimized) return;
+  switch (activation) {
+    case platform::TrayActivation::Click:
+    case platform::TrayActivation::ContextClick:
+      RestoreWindow();
+      break;
+    case platform::TrayActivation::DoubleClick:
+    case platform::TrayActivation::MiddleClick:
+      break;
+  }
+}
+
+void TrayIcon::Notice(std::string_view outcome, std::string_view text) {
+  if (window_.IsVisible() || !Shown()) return;
+  area_.Notify(record_.hWnd, record_.uID, "Post " + std::string(outcome), std::string(text));
 }
 
 }  // namespace postclock

@@ -20,8 +20,8 @@ void FillTrayData(platform::NotifyIconData& record, std::uint64_t windowHandle, 
                   std::string_view tipText, std::uint32_t callbackMessage) {
   record.cbSize = platform::kNotifyIconDataSize;
   record.hWnd = windowHandle;
-  record.uID = kTrayIconId;
-  record.uFlags = kTrayFlags;
+  record.uID = platform::kTrayIconId;
+  record.uFlags = platform::kTrayFlags;
   record.uCallbackMessage = callbackMessage;
   record.hIcon = iconHandle;
   const std::u32string tip = CodePoints(tipText).substr(0, record.szTip.size() - 1);

@@ -5,14 +5,9 @@
 
 #include "platform/NotifyArea.h"
 #include "platform/NotifyIconData.h"
+#include "platform/Window.h"
 
 namespace postclock {
-
-using platform::kLeftButtonUp;
-using platform::kMouseMove;
-using platform::kRightButtonUp;
-using platform::kTrayFlags;
-using platform::kTrayIconId;
 
 // Fills `record` for the icon of `windowHandle`: the tip is `tipText` (at most 63 characters
 // of it), one NUL, then spaces to the end of the field. The tip is the program's text, whose
@@ -27,5 +22,40 @@ bool TrayIconAdd(platform::NotifyArea& area, platform::NotifyIconData& record, s
 
 // Asks the notification area to take away the icon that `record` names, whatever it holds.
 bool TrayIconRemove(platform::NotifyArea& area, const platform::NotifyIconData& record);
+
+// The window's icon in the notification area, which stands for the window while it is hidden.
+class TrayIcon {
+ public:
+  TrayIcon(platform::Window& window, platform::NotifyArea& area) : window_(window), area_(area) {}
+  TrayIcon(const TrayIcon&) = delete;
+  TrayIcon& operator=(const TrayIcon&) = delete;
+
+  // Adds the icon with `tip`; refused when it is there already or there is no area.
+  bool Add(std::string_view tip);
+  // Whether the icon is there.
+  bool Shown() const { return area_.Has(record_.hWnd, record_.uID); }
+  // Renews the tip of the icon that is there.
+  void SetTip(std::string_view tip);
+  // Takes the icon away, when it is there.
+  void Remove();
+
+  // The window goes to the tray: minimised, and hidden when the icon is there to bring it back.
+  void SendWindow();
+  // The window comes back from the tray and the icon goes, whatever it holds.
+  void RestoreWindow();
+  // What the user did to the icon.
+  void OnActivated(platform::TrayActivation activation);
+  // Tells the user at the icon what became of a post that did not go out, while the window is
+  // in the tray and the status bar out of sight; nothing otherwise.
+  void Notice(std::string_view outcome, std::string_view text);
+
+  // Filled by Add, its tip renewed by SetTip; never cleared.
+  const platform::NotifyIconData& record() const { return record_; }
+
+ private:
+  platform::Window& window_;
+  platform::NotifyArea& area_;
+  platform::NotifyIconData record_;
+};
 
 }  // namespace postclock

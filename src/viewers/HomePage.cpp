@@ -2,7 +2,7 @@
 
 #include "platform/UriScheme.h"
 
-namespace postclock {
+namespace postclock::viewers {
 
 std::string HomePageOf(std::string_view part) {
   const auto scheme = platform::SchemeOf(part);
@@ -17,4 +17,4 @@ std::string HomePageOf(std::string_view part) {
   return std::string(*scheme) + "://" + std::string(authority) + "/";
 }
 
-}  // namespace postclock
+}  // namespace postclock::viewers

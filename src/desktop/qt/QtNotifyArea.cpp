@@ -6,24 +6,24 @@
 
 #include <algorithm>
 
-#include "app/MainWindow.h"
+#include <optional>
 
 namespace postclock::qt {
 
 namespace {
 
-std::uint32_t MessageOf(QSystemTrayIcon::ActivationReason reason) {
+std::optional<platform::TrayActivation> ActivationOf(QSystemTrayIcon::ActivationReason reason) {
   switch (reason) {
     case QSystemTrayIcon::Trigger:
-      return platform::kLeftButtonUp;
+      return platform::TrayActivation::Click;
     case QSystemTrayIcon::Context:
-      return platform::kRightButtonUp;
+      return platform::TrayActivation::ContextClick;
     case QSystemTrayIcon::DoubleClick:
-      return platform::kLeftButtonDoubleClick;
+      return platform::TrayActivation::DoubleClick;
     case QSystemTrayIcon::MiddleClick:
-      return platform::kMiddleButtonUp;
+      return platform::TrayActivation::MiddleClick;
     default:
-      return 0;
+      return std::nullopt;
   }
 }
 
@@ -46,15 +46,15 @@ bool QtNotifyArea::Add(const platform::NotifyIconData& data) {
   icons_[key] = {data, icon};
   if (data.uFlags & platform::kMessageFlag) {
     connect(icon, &QSystemTrayIcon::activated, this, [this, key](QSystemTrayIcon::ActivationReason reason) {
-      const std::uint32_t message = MessageOf(reason);
-      if (message == 0) return;
+      const auto activation = ActivationOf(reason);
+      if (!activation) return;
       // Handed on after the icon's own mouse event has returned: the handler may well take
       // this very icon away, and Qt must not be inside its event when it goes.
-      QTimer::singleShot(0, this, [this, key, message] {
+      QTimer::singleShot(0, this, [this, key, activation = *activation] {
         const auto it = icons_.find(key);
-        if (it == icons_.end() || !onMessage) return;
+        if (it == icons_.end() || !onActivated) return;
         const platform::NotifyIconData data = it->second.data;
-        onMessage(data, message);
+        onActivated(data, activation);
       });
     });
   }
@@ -90,13 +90,5 @@ bool QtNotifyArea::Notify(std::uint64_t hWnd, std::uint32_t uID, const std::stri
 }
 
 bool QtNotifyArea::Has(std::uint64_t hWnd, std::uint32_t uID) const { return icons_.count({hWnd, uID}) > 0; }
-
-void QtNotifyArea::SendMessagesTo(MainWindow& form, const platform::Window& window) {
-  onMessage = [&form, &window](const platform::NotifyIconData& data, std::uint32_t message) {
-    if (data.uCallbackMessage != platform::kMouseMove || data.hWnd != window.NativeHandle()) return;
-    // At every screen from 40 to 2000 dpi, 514 and 517 divide back exactly.
-    form.OnTrayMouseMove(0, 0, static_cast<float>(message) * window.TwipsPerPixelX(), 0);
-  };
-}
 
 }  // namespace postclock::qt

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -39,14 +38,6 @@ QFont Arial(double points) {
   return font;
 }
 
-int MouseButtons(Qt::MouseButtons b) {
-  return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
-}
-
-int ShiftState(Qt::KeyboardModifiers m) {
-  return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-}
-
 }  // namespace
 
 struct QtWindow::Mirror {
@@ -64,7 +55,6 @@ QtWindow::QtWindow(platform::Folders folders) : icon_(AppIcon()), folders_(std::
   pal.setColor(QPalette::Window, ToQColor(kLightGrey));
   setPalette(pal);
   setAutoFillBackground(true);
-  setMouseTracking(true);
 }
 
 QtWindow::~QtWindow() = default;
@@ -76,12 +66,10 @@ void QtWindow::Attach(MainWindow& form) {
 
   const auto strip = form.StripButtons();
   // The controls by kind; the form lists them all, in the order they are drawn, in AllControls.
-  const std::array<Label*, 3> labels{&form.StatusBarLabel, &form.LightLabel, &form.LengthLabel};
-  const std::array<TextBox*, 5> boxes{&form.ClockBox, &form.PostTextBox, &form.PostLinkBox, &form.TextPrefixBox,
-                                      &form.LinkPrefixBox};
-  const std::array<Button*, 8> buttons{&form.ConnectButton, &form.HelpButton,    &form.ScheduleButton,
-                                       &form.ErrorsButton,  &form.TrayButton,    &form.PauseButton,
-                                       &form.StartButton,   &form.DispatchButton};
+  const std::array<Label*, 2> labels{&form.StatusBarLabel, &form.LightLabel};
+  const std::array<TextBox*, 1> boxes{&form.ClockBox};
+  const std::array<Button*, 7> buttons{&form.ConnectButton, &form.HelpButton,  &form.ScheduleButton, &form.ErrorsButton,
+                                       &form.TrayButton,    &form.PauseButton, &form.StartButton};
   auto find = [](const auto& list, Control* c) {
     const auto it = std::find(list.begin(), list.end(), c);
     return it == list.end() ? nullptr : *it;
@@ -155,8 +143,6 @@ void QtWindow::Attach(MainWindow& form) {
   clock->setFont(Arial(14.25));
   clock->setAlignment(Qt::AlignCenter);
   textColours(clock, kNavy, &kLightGrey);
-  textColours(boxWidget(form.PostTextBox), kNavy, nullptr);
-  textColours(boxWidget(form.PostLinkBox), kGreen, nullptr);
 
   // Keyboard focus only for the form's tab chain, in its order; the rest take none, neither
   // by Tab nor by a click.
@@ -396,14 +382,6 @@ void QtWindow::changeEvent(QEvent* event) {
   if (State() == lastState_) return;
   lastState_ = State();
   RaiseResize();
-}
-
-void QtWindow::mouseMoveEvent(QMouseEvent* event) {
-  QWidget::mouseMoveEvent(event);
-  if (!form_) return;
-  const QPointF at = event->position();
-  form_->OnTrayMouseMove(MouseButtons(event->buttons()), ShiftState(event->modifiers()),
-                         static_cast<float>(at.x()) * TwipsPerPixelX(), static_cast<float>(at.y()) * TwipsPerPixelY());
 }
 
 void QtWindow::closeEvent(QCloseEvent* event) {

@@ -114,7 +114,9 @@ int main(int argc, char** argv) {
     openerEvents = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     QObject::connect(openerEvents.get(), &QSocketNotifier::activated, [&form] { form.OpenerEnded(); });
   }
-  notifyArea.SendMessagesTo(form, window);
+  notifyArea.onActivated = [&form, &window](const platform::NotifyIconData& data, platform::TrayActivation a) {
+    if (data.hWnd == window.NativeHandle()) form.OnTrayActivated(a);
+  };
   window.Attach(form);
   // The lock look falls on the clock's second, in the same wake-up.
   instance.Watch().KeepBeatOf(&form.ClockTimer);

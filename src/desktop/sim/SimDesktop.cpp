@@ -187,6 +187,10 @@ std::uint64_t SimDesktop::Open(std::uint64_t owner, const std::string& target) {
   return opened.size();
 }
 
+void SimDesktop::ActivateTrayIcon(platform::TrayActivation activation) {
+  if (form_ && Has(kWindowHandle, platform::kTrayIconId)) form_->OnTrayActivated(activation);
+}
+
 void SimDesktop::FailOpen(std::uint64_t request, std::string reason) {
   openFailures_.push_back({request, std::move(reason)});
   if (form_) form_->OpenerEnded();

@@ -50,6 +50,8 @@ class SimDesktop : public platform::Window,
   // The system clock is set by `ms` (back when negative); timers keep their beat, as they run
   // on a clock that nobody sets.
   void StepClock(std::int64_t ms) { clockOffsetMs_ += ms; }
+  // The user does `activation` to the icon of the program's window, when it is there.
+  void ActivateTrayIcon(platform::TrayActivation activation);
   // Runs an event (a click, say) now, between ticks.
   void Event(const std::function<void()>& event) { event(); }
 

@@ -11,6 +11,7 @@
 #include "BuildConstants.h"
 #include "app/MainWindow.h"
 #include "platform/win32/ProgramFolder.h"
+#include "platform/win32/Win32NotifyArea.h"
 #include "platform/win32/Wide.h"
 
 namespace postclock::win32 {
@@ -34,12 +35,6 @@ HFONT Arial(double points, int dpiY) {
   const int height = -static_cast<int>(std::lround(points * dpiY / 72.0));
   return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial");
-}
-
-int MouseButtons(WPARAM w) { return (w & MK_LBUTTON ? 1 : 0) | (w & MK_RBUTTON ? 2 : 0) | (w & MK_MBUTTON ? 4 : 0); }
-
-int ShiftState(WPARAM w) {
-  return (w & MK_SHIFT ? 1 : 0) | (w & MK_CONTROL ? 2 : 0) | (GetKeyState(VK_MENU) < 0 ? 4 : 0);
 }
 
 }  // namespace
@@ -123,12 +118,10 @@ void Win32Window::Attach(MainWindow& form) {
                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
 
   const auto strip = form.StripButtons();
-  const std::array<Label*, 3> labels{&form.StatusBarLabel, &form.LightLabel, &form.LengthLabel};
-  const std::array<TextBox*, 5> boxes{&form.ClockBox, &form.PostTextBox, &form.PostLinkBox, &form.TextPrefixBox,
-                                      &form.LinkPrefixBox};
-  const std::array<Button*, 8> buttons{&form.ConnectButton, &form.HelpButton,    &form.ScheduleButton,
-                                       &form.ErrorsButton,  &form.TrayButton,    &form.PauseButton,
-                                       &form.StartButton,   &form.DispatchButton};
+  const std::array<Label*, 2> labels{&form.StatusBarLabel, &form.LightLabel};
+  const std::array<TextBox*, 1> boxes{&form.ClockBox};
+  const std::array<Button*, 7> buttons{&form.ConnectButton, &form.HelpButton,  &form.ScheduleButton, &form.ErrorsButton,
+                                       &form.TrayButton,    &form.PauseButton, &form.StartButton};
   auto find = [](const auto& list, Control* c) {
     const auto it = std::find(list.begin(), list.end(), c);
     return it == list.end() ? nullptr : *it;
@@ -191,10 +184,6 @@ void Win32Window::Attach(MainWindow& form) {
     if (m->textBox == &form.ClockBox) {
       m->textColour = kNavy, m->ownTextColour = true;
       m->backColour = kLightGrey, m->ownBackColour = true;
-    } else if (m->textBox == &form.PostTextBox) {
-      m->textColour = kNavy, m->ownTextColour = true;
-    } else if (m->textBox == &form.PostLinkBox) {
-      m->textColour = kGreen, m->ownTextColour = true;
     }
   }
 
@@ -456,13 +445,8 @@ LRESULT Win32Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case kResizeLater:
       RaiseResize();
       return 0;
-    case WM_MOUSEMOVE:
-      // Also the icon's events: the shell sends them as this message with the event's message
-      // number in the low word of lParam, which the form reads back from X.
-      if (form_)
-        form_->OnTrayMouseMove(MouseButtons(wParam), ShiftState(wParam),
-                               static_cast<float>(static_cast<short>(LOWORD(lParam))) * TwipsPerPixelX(),
-                               static_cast<float>(static_cast<short>(HIWORD(lParam))) * TwipsPerPixelY());
+    case kTrayMessage:
+      if (const auto activation = TrayActivationOf(lParam); activation && form_) form_->OnTrayActivated(*activation);
       return 0;
     case WM_SETCURSOR: {
       // The pointing hand over the strip's buttons; the children ask their parent first.

@@ -19,7 +19,7 @@ NOTIFYICONDATAW ToWide(const platform::NotifyIconData& d) {
   n.hWnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(d.hWnd));
   n.uID = d.uID;
   n.uFlags = d.uFlags;
-  n.uCallbackMessage = d.uCallbackMessage;
+  n.uCallbackMessage = (d.uFlags & platform::kMessageFlag) ? kTrayMessage : 0;
   n.hIcon = reinterpret_cast<HICON>(static_cast<std::uintptr_t>(d.hIcon));
   std::size_t out = 0;
   for (char32_t c : d.szTip) {
@@ -38,6 +38,21 @@ NOTIFYICONDATAW ToWide(const platform::NotifyIconData& d) {
 }
 
 }  // namespace
+
+std::optional<platform::TrayActivation> TrayActivationOf(LPARAM lParam) {
+  switch (LOWORD(lParam)) {
+    case WM_LBUTTONUP:
+      return platform::TrayActivation::Click;
+    case WM_RBUTTONUP:
+      return platform::TrayActivation::ContextClick;
+    case WM_LBUTTONDBLCLK:
+      return platform::TrayActivation::DoubleClick;
+    case WM_MBUTTONUP:
+      return platform::TrayActivation::MiddleClick;
+    default:
+      return std::nullopt;
+  }
+}
 
 Win32NotifyArea::~Win32NotifyArea() {
   for (const auto& [hWnd, uID] : icons_) {

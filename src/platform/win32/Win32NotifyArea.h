@@ -1,6 +1,9 @@
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -8,9 +11,17 @@
 
 namespace postclock::win32 {
 
-// The notification area through Shell_NotifyIconW. The shell sends the icon's mouse events to
-// the record's window as its callback message (the window's mouse-move message), with the
-// event's own message number in the low word of lParam; the window hands them on.
+// The message the shell sends the record's window for each mouse event at an icon whose record
+// asks for them, with the event's own message number in the low word of lParam. One of the area's
+// own, so that it cannot be taken for the pointer moving over the window.
+inline constexpr UINT kTrayMessage = WM_APP + 2;
+
+// What a mouse event at the icon stands for; nullopt for those that stand for nothing (moves,
+// presses).
+std::optional<platform::TrayActivation> TrayActivationOf(LPARAM lParam);
+
+// The notification area through Shell_NotifyIconW. The window of each record hands the icon's
+// events on (kTrayMessage).
 class Win32NotifyArea : public platform::NotifyArea {
  public:
   Win32NotifyArea() = default;

@@ -4,7 +4,13 @@
 #include <string_view>
 #include <vector>
 
-namespace postclock::check {
+namespace postclock::posting {
+
+// The two parts of every post's address, as start-up reads them from Url.ini, trimmed; an empty
+// one stands for one not read.
+struct AddressParts {
+  std::string first, second;
+};
 
 // What becomes of every post while Url.ini has a problem: dispatch opens nothing that would
 // reach the service as another address or a file name.
@@ -15,4 +21,4 @@ inline constexpr std::string_view kNoPostOpened = "no post is opened, each is lo
 // when nothing is.
 std::vector<std::string> AddressPartsProblems(int read, std::string_view first, std::string_view second);
 
-}  // namespace postclock::check
+}  // namespace postclock::posting

@@ -4,7 +4,7 @@
 
 #include "platform/Controls.h"
 
-namespace postclock::scheduler {
+namespace postclock {
 
 // The light's place on the status bar and the way it moves: 0 to the right, 1 to the left; any
 // other value, which only a caller can set, moves it nowhere until it passes a turn.
@@ -24,4 +24,4 @@ Sweep SweepStep(Sweep s);
 // after the window was hidden, the light carries on from where it would be had it run on.
 Sweep SweepAfter(Sweep s, std::int64_t steps);
 
-}  // namespace postclock::scheduler
+}  // namespace postclock

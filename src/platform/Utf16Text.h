@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace postclock::check {
+namespace postclock::platform {
 
 // Whether the first line of a file, as the text files read it, shows that the file was saved as
 // UTF-16, which the program does not read: it begins with the mark FF FE or FE FF (two Latin-1
@@ -10,4 +10,4 @@ namespace postclock::check {
 // here and there is not UTF-16 but a control character in the text.
 bool LooksUtf16(std::string_view line);
 
-}  // namespace postclock::check
+}  // namespace postclock::platform

@@ -1,6 +1,6 @@
-#include "scheduler/Sweep.h"
+#include "app/Sweep.h"
 
-namespace postclock::scheduler {
+namespace postclock {
 
 namespace {
 
@@ -38,4 +38,4 @@ Sweep SweepAfter(Sweep s, std::int64_t steps) {
   return s;
 }
 
-}  // namespace postclock::scheduler
+}  // namespace postclock

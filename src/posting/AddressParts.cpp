@@ -1,17 +1,17 @@
-#include "check/AddressPartsCheck.h"
+#include "posting/AddressParts.h"
 
-#include "app/Trim.h"
-#include "check/Utf16Text.h"
+#include "platform/Trim.h"
 #include "platform/UriScheme.h"
+#include "platform/Utf16Text.h"
 #include "posting/PostAddress.h"
 #include "posting/VisibleText.h"
 
-namespace postclock::check {
+namespace postclock::posting {
 
 std::vector<std::string> AddressPartsProblems(int read, std::string_view first, std::string_view second) {
   std::vector<std::string> problems;
   // Its first line read as 8-bit text: a mark or NULs between the letters.
-  if (read >= 1 && LooksUtf16(first)) {
+  if (read >= 1 && platform::LooksUtf16(first)) {
     problems.push_back("the file is saved as UTF-16, which the program does not read: save it as UTF-8");
     return problems;
   }
@@ -22,8 +22,8 @@ std::vector<std::string> AddressPartsProblems(int read, std::string_view first, 
     const std::string part = std::string("the ") + names[i] + " address part";
     if (parts[i].empty()) {
       problems.push_back(part + " is missing");
-    } else if (const auto c = posting::FirstControlCharacter(parts[i])) {
-      problems.push_back(part + " holds a control character (" + posting::CodePointName(*c) + ")");
+    } else if (const auto c = FirstControlCharacter(parts[i])) {
+      problems.push_back(part + " holds a control character (" + CodePointName(*c) + ")");
     } else if (i == 0 && !platform::SchemeOf(parts[i])) {
       // The address would be taken for a file name.
       problems.push_back(part + " does not begin with a scheme such as \"https:\"");
@@ -32,4 +32,4 @@ std::vector<std::string> AddressPartsProblems(int read, std::string_view first, 
   return problems;
 }
 
-}  // namespace postclock::check
+}  // namespace postclock::posting

@@ -1,9 +1,9 @@
-#include "check/Utf16Text.h"
+#include "platform/Utf16Text.h"
 
 #include <algorithm>
 #include <cstddef>
 
-namespace postclock::check {
+namespace postclock::platform {
 
 namespace {
 
@@ -28,4 +28,4 @@ bool LooksUtf16(std::string_view line) {
          AlternatesWithNuls(line, 1);
 }
 
-}  // namespace postclock::check
+}  // namespace postclock::platform

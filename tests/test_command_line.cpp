@@ -65,7 +65,7 @@ TEST_F(CommandLineTest, HelpVersionAndWrongUse) {
     const char* errStart;
   };
   const Case cases[] = {
-      {{"--help"}, 0, "usage: postclock [--start | --check [FILE] | --help | --version]\n", ""},
+      {{"--help"}, 0, "usage: postclock [--start | --check [FILE] | --next [N] | --help | --version]\n", ""},
       {{"-h"}, 0, "usage: postclock", ""},
 #ifdef _WIN32
       {{"/?"}, 0, "usage: postclock", ""},
@@ -110,6 +110,87 @@ TEST_F(CommandLineTest, CheckNamesEachBadLineOfTheProgramsSchedule) {
   EXPECT_EQ(r.out, path + ":2: time \"9:05:00\" never matches: the clock shows times like 12:00:00\n" + path +
                        ":3: text of 141 characters, over 140: it is logged in Errors.db, not posted\n");
   EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CommandLineTest, CheckNamesDatesThatNeverComeAndTimesThatNeverMatch) {
+  WriteGoodUrlIni();
+  WriteData("Scheduled.db",
+            "2026-12-24 08:30:00 --- Merry Christmas --- http://l\r\n"
+            "2026-02-30 08:30:00 --- No such day --- http://l\r\n"
+            "2026-06-18 08:30:00 --- Yesterday --- http://l\r\n"
+            "2026-06-20 8:30 --- Wrong time --- http://l\r\n");
+  const auto r = Run({"--check"});
+  const std::string path = DataPath("Scheduled.db");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, path + ":2: date 2026-02-30 is not a day of the calendar: the line never goes out\n" + path +
+                       ":3: date 2026-06-18 at 08:30:00 has gone by: the line goes out no more\n" + path +
+                       ":4: time \"8:30\" never matches: the clock shows times like 12:00:00\n");
+  EXPECT_EQ(r.err, "");
+}
+
+// The clock reads 2026-06-19 12:00:00 (local time is UTC here).
+TEST_F(CommandLineTest, NextListsTheComingPostsInServingOrder) {
+  WriteData("Scheduled.db",
+            "12:30:00 --- Daily --- http://d\r\n"
+            "2026-06-20 08:30:00 --- Merry Christmas --- https://shop.example/\r\n"
+            "2026-06-19 12:00:30 --- Dated today --- http://t\r\n"
+            "12:00:30 --- Same second, below --- http://b\r\n"
+            "\r\n"
+            "11:00:00 --- Tomorrow morning --- http://m\r\n"
+            "2026-06-21 08:30:00 --- Too far --- http://f\r\n"
+            "2026-06-18 12:30:00 --- Yesterday --- http://y\r\n"
+            "9:00 --- Never matches --- http://n\r\n"
+            "12:00:30 --- " +
+                std::string(141, 'x') +
+                " --- http://long\r\n"
+                "12:00:31 --- c --- l\r\n12:00:31 --- d --- l\r\n12:00:31 --- e --- l\r\n"
+                "12:00:31 --- f --- l\r\n12:00:31 --- g --- l\r\n");
+  const auto r = Run({"--next", "20"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "2026-06-19 12:00:30\tDated today\thttp://t\n"
+            "2026-06-19 12:00:30\tSame second, below\thttp://b\tlate: goes out about 12:00:41\n"
+            "2026-06-19 12:00:30\t" +
+                std::string(141, 'x') +
+                "\thttp://long\tlate: goes out about 12:00:52\tlogged in Errors.db, not posted\n"
+                "2026-06-19 12:00:31\tc\tl\tlate: goes out about 12:00:53\n"
+                "2026-06-19 12:00:31\td\tl\tlate: goes out about 12:01:04\n"
+                "2026-06-19 12:00:31\te\tl\tlate: goes out about 12:01:15\n"
+                "2026-06-19 12:00:31\tf\tl\tlate: goes out about 12:01:26\n"
+                "2026-06-19 12:00:31\tg\tl\tmissed: more than a minute late, logged in Errors.db\n"
+                "2026-06-19 12:30:00\tDaily\thttp://d\n"
+                "2026-06-20 08:30:00\tMerry Christmas\thttps://shop.example/\n"
+                "2026-06-20 11:00:00\tTomorrow morning\thttp://m\n");
+
+  const auto three = Run({"--next", "3"});
+  EXPECT_EQ(three.status, 0);
+  EXPECT_EQ(three.out, r.out.substr(0, r.out.find("2026-06-19 12:00:31")));
+  const auto byDefault = Run({"--next"});
+  EXPECT_EQ(byDefault.out, r.out.substr(0, r.out.find("2026-06-20 11:00:00"))) << "ten by default";
+}
+
+TEST_F(CommandLineTest, NextWithABadCountOrNoSchedule) {
+  for (const std::string n : {"0", "-1", "x", "3x", "", "99999999999999999999999"}) {
+    const auto r = Run({"--next", n});
+    EXPECT_EQ(r.status, 2) << n;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.starts_with("postclock: --next takes a number of posts from 1 up, not '" + n + "'\nusage:"))
+        << r.err;
+  }
+  const auto many = Run({"--next", "1", "2"});
+  EXPECT_EQ(many.status, 2);
+  EXPECT_TRUE(many.err.starts_with("postclock: --next takes one number at most")) << many.err;
+
+  const auto missing = Run({"--next"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_TRUE(missing.err.starts_with(DataPath("Scheduled.db") + ": cannot be read: ")) << missing.err;
+
+  WriteData("Scheduled.db", "");
+  const auto empty = Run({"--next"});
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_EQ(empty.out + empty.err, "");
 }
 
 TEST_F(CommandLineTest, CleanScheduleExitsZeroQuietly) {

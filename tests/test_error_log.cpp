@@ -44,9 +44,12 @@ TEST_F(LogUnwritable, LinesWaitInOrderAndAreWrittenOnceTheLogTakesThem) {
   RunUntil(6000);  // the next scanner tick
   EXPECT_EQ(ErrorLog(), kTooLong + "\tfirst\r\n" + kTooLong + "\tsecond\r\n");
   EXPECT_TRUE(form->Logs.errorLogWaiting.lines.empty());
-  // The over-long posts are still counted as lines that can never go out; nothing waits.
-  EXPECT_EQ(form->StatusBarLabel.ToolTip(),
-            "2 lines can never go out: run postclock --check\nLast post: 2026-06-19 12:00:04 too long");
+  // The over-long posts are still counted as lines that can never go out; nothing waits. The
+  // next due is the first of them, tomorrow.
+  EXPECT_EQ(
+      form->StatusBarLabel.ToolTip(),
+      "2 lines can never go out: run postclock --check\nLast post: 2026-06-19 12:00:04 too long\nNext: 12:00:02 " +
+          kTooLong);
   EXPECT_EQ(sim->warnings.size(), 2u) << "and once more when they are written";
 }
 

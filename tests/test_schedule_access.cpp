@@ -35,7 +35,7 @@ TEST_F(ScheduleAccess, AFolderInPlaceOfTheScheduleIsASpellSaidEverywhere) {
   const std::string schedule = Lines({"12:00:20 --- After --- http://l"});
   BootAndStart(schedule);
   RunUntil(2500);
-  EXPECT_EQ(Tip(), "");
+  EXPECT_EQ(Tip(), "Next: 12:00:20 After");
   std::filesystem::remove(DataPath("Scheduled.db"));
   std::filesystem::create_directory(DataPath("Scheduled.db"));
   RunUntil(3500);
@@ -66,7 +66,7 @@ TEST_F(ScheduleAccess, AFolderInPlaceOfTheScheduleIsASpellSaidEverywhere) {
 
   PutSchedule(schedule);
   RunUntil(13500);
-  EXPECT_EQ(Tip(), "");
+  EXPECT_EQ(Tip(), "Next: 12:00:20 After");
   const std::string history = ReadData("History.db");
   if (secondBegan) {
     EXPECT_EQ(Warned(path + " can be read again (it could not be read from " + secondBegan + " to 2026-06-19 12:00:12"),

@@ -247,6 +247,65 @@ std::string Posts(int count, const std::string& time) {
   return lines;
 }
 
+// The check runs at 2026-06-19 12:00:00; a dated line is judged by the local date of the second
+// its time part comes next.
+TEST_F(ScheduleCheckTest, DatedLines) {
+  const std::string like = "the clock shows times like 12:00:00";
+  const std::string gone = " has gone by: the line goes out no more";
+  const std::string noDay = " is not a day of the calendar: the line never goes out";
+  UseFormat("%H:%M:%S");
+  const CheckCase cases[] = {
+      {"later today, tomorrow morning, months ahead, a leap day",
+       Post("2026-06-19 13:00:00") + Post("2026-06-20 10:00:00") + Post("2026-12-24 08:30:00") +
+           Post("2028-02-29 08:30:00"),
+       {},
+       0},
+      {"not days of the calendar",
+       Post("2026-02-30 08:00:00") + Post("2026-13-01 08:00:00") + Post("2026-00-10 08:00:00") +
+           Post("2027-02-29 08:00:00") + Post("2026-06-00 08:00:00"),
+       {"1: date 2026-02-30" + noDay, "2: date 2026-13-01" + noDay, "3: date 2026-00-10" + noDay,
+        "4: date 2027-02-29" + noDay, "5: date 2026-06-00" + noDay},
+       5},
+      {"past: yesterday, and today's time gone by; not counted as never going out",
+       Post("2026-06-18 13:00:00") + Post("2026-06-19 11:59:59") + Post("2025-12-24 08:30:00"),
+       {"1: date 2026-06-18 at 13:00:00" + gone, "2: date 2026-06-19 at 11:59:59" + gone,
+        "3: date 2025-12-24 at 08:30:00" + gone},
+       0},
+      {"a time part the clock never shows",
+       Post("2026-06-20 8:30:00") + Post("2026-06-20 08:30") + Post("2026-06-20") + Post("2026-06-20   "),
+       {"1: time \"8:30:00\" never matches: " + like, "2: time \"08:30\" never matches: " + like,
+        "3: time \"2026-06-20\" never matches: " + like, "4: time \"2026-06-20\" never matches: " + like},
+       4},
+      {"a dated line in today's crowd is late like any other",
+       Posts(6, "13:00:00") + Post("2026-06-19 13:00:00"),
+       {"7: too many posts close together"},
+       1},
+      {"a dated line of another day is no part of today's crowd",
+       Posts(6, "13:00:00") + Post("2026-06-25 13:00:00") + Post("2026-06-18 13:00:00"),
+       {"8: date 2026-06-18 at 13:00:00" + gone},
+       0},
+      {"a dated line over the length limit",
+       Post("2026-06-20 08:00:00", std::string(141, 'x')),
+       {"1: text of 141 characters"},
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto outcome = Run(c.schedule);
+    EXPECT_EQ(outcome.problems.size(), c.problems.size()) << ::testing::PrintToString(outcome.problems);
+    ExpectStarts(outcome.problems, c.problems);
+    EXPECT_EQ(outcome.never, c.never);
+  }
+
+  // The time part as a 12-hour clock shows it.
+  UseFormat("%I:%M:%S %p");
+  const auto twelve =
+      Run(Post("2026-06-20 08:30:00 AM") + Post("2026-06-20 08:30:00") + Post("2026-06-19 11:00:00 AM"));
+  ExpectStarts(twelve.problems, {"2: time \"08:30:00\" never matches: the clock shows times like 12:00:00 PM",
+                                 "3: date 2026-06-19 at 11:00:00 AM" + gone});
+  EXPECT_EQ(twelve.never, 1u);
+}
+
 // Six posts of one second go out within its minute; each line after them is late, and lines
 // late one after another are named once, at the first, with the last and how many.
 TEST_F(ScheduleCheckTest, LateLinesOneAfterAnotherAreNamedOnce) {

@@ -33,7 +33,13 @@ class CountingFiles : public platform::TextFiles {
 
 class StatusTipTest : public SchedulerFixture {
  protected:
-  const std::string& Tip() const { return form->StatusBarLabel.ToolTip(); }
+  // The tooltip without its sentence about the next post, which test_next_post.cpp follows.
+  std::string Tip() const {
+    const std::string& tip = form->StatusBarLabel.ToolTip();
+    const auto next = tip.find("Next: ");
+    if (next == std::string::npos) return tip;
+    return tip.substr(0, next > 0 && tip[next - 1] == '\n' ? next - 1 : next);
+  }
   // Saved as an editor does: a new file put in the old one's place.
   void Save(const std::string& schedule) {
     WriteData("Scheduled.db.new", schedule);

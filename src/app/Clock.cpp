@@ -7,6 +7,7 @@ void MainWindow::OnClockTick() {
   // A failed read keeps the previous text, which then goes through the same rule again.
   const auto text = desktop.clock.TimeText(desktop.clock.NowMs() / 1000);
   ClockBox.SetText(TickClockText(text ? *text : ClockBox.Text()));
+  Scan.NoteNextPost(false);
 }
 
 }  // namespace postclock

@@ -5,20 +5,29 @@
 
 #include "BuildConstants.h"
 #include "check/NeverLines.h"
+#include "check/NextPosts.h"
 #include "viewers/Viewers.h"
 
 namespace postclock {
 
 namespace {
 
-// The count of lines that can never go out, for the scheduler's watch. The day's clock texts
-// are made at the first count: the time format does not change in a run. Only the worker's
-// thread touches them, one count at a time.
-auto NeverLinesCounter(const platform::Clock& clock) {
+// The scheduler's look over the whole schedule: the lines that can never go out and the next
+// posts. The day's clock texts are made at the first look: the time format does not change in
+// a run. Only the worker's thread touches them, one look at a time.
+auto ScheduleReviewer(const platform::Clock& clock) {
+  // Reading the file again after this many have gone out costs little.
+  constexpr std::size_t kUpcoming = 8;
   auto texts = std::make_shared<std::unique_ptr<check::ClockTexts>>();
-  return [texts, &clock](platform::TextFiles& files, const std::string& path, std::int64_t firstSecond) {
-    if (!*texts || (*texts)->Empty()) *texts = std::make_unique<check::ClockTexts>(clock, firstSecond);
-    return check::CountNeverLines(files, path, **texts);
+  return [texts, &clock](platform::TextFiles& files, const std::string& path, std::int64_t now) {
+    if (!*texts || (*texts)->Empty()) *texts = std::make_unique<check::ClockTexts>(clock, now);
+    // From the next second: what is due now is being served.
+    check::NextPosts next(**texts, now + 1, kUpcoming);
+    scheduler::Scheduler::Review review;
+    review.neverLines = check::CountNeverLines(files, path, **texts, now, &next);
+    for (check::NextPost& post : next.Finish())
+      review.upcoming.push_back({post.second, std::move(post.time), std::move(post.text)});
+    return review;
   };
 }
 
@@ -37,7 +46,7 @@ MainWindow::MainWindow(platform::Desktop& d)
   Scan.shownClockText = [this] { return std::string_view(ClockBox.Text()); };
   Scan.postUnderWay = [this] { return Posting.Busy(); };
   Scan.onDue = [this](const posting::Post& post) { Posting.Dispatch(post); };
-  Scan.countNeverLines = NeverLinesCounter(desktop.clock);
+  Scan.reviewSchedule = ScheduleReviewer(desktop.clock);
   Scan.onNotesChanged = [this] { RefreshStatusTip(); };
   Posting.onDone = [this] { Scan.PostDone(); };
   Logs.onNotesChanged = [this] { RefreshStatusTip(); };

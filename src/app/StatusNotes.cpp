@@ -43,15 +43,17 @@ std::string StatusTipText(const StatusNotes& notes) {
   if (notes.waitingHistoryLines > 0)
     AddSentence(tip, Lines(notes.waitingHistoryLines) + " of History.db could not be written yet and wait");
   if (!notes.lastOutcome.empty()) AddSentence(tip, "Last post: " + notes.lastOutcome);
+  if (!notes.nextPost.empty()) AddSentence(tip, "Next: " + notes.nextPost);
   return tip;
 }
 
-std::string TrayTroubleText(const StatusNotes& notes) {
+std::string TrayTipText(const StatusNotes& notes) {
   if (!notes.scheduleNotRead.empty()) {
     // The time of day of the stamp is enough here.
     const std::string& since = notes.scheduleNotReadSinceText;
     return "Scheduled.db cannot be read since " + (since.size() > 11 ? since.substr(11) : since);
   }
+  if (!notes.nextPost.empty()) return "Next: " + notes.nextPost;
   return {};
 }
 
@@ -65,10 +67,11 @@ void MainWindow::RefreshStatusTip() {
   Notes.waitingLogLines = logs.waitingErrorLines;
   Notes.waitingHistoryLines = logs.waitingHistoryLines;
   Notes.lastOutcome = logs.lastOutcome;
+  Notes.nextPost = schedule.nextPost;
   StatusBarLabel.SetToolTip(StatusTipText(Notes));
   // The icon stands for the window while it is hidden: its tip says what the bar's would.
-  const std::string trouble = TrayTroubleText(Notes);
-  Tray.SetTip(trouble.empty() ? std::string_view(build::kTipLine) : trouble);
+  const std::string tip = TrayTipText(Notes);
+  Tray.SetTip(tip.empty() ? std::string_view(build::kTipLine) : tip);
 }
 
 }  // namespace postclock

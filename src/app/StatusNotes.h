@@ -28,15 +28,17 @@ struct StatusNotes {
   std::size_t waitingHistoryLines = 0;
   // A Wayland session: only browsers under Xwayland can be seen and take the keys.
   bool waylandSession = false;
+  // The next post due, "08:30:00 Merry Christmas"; empty when none is known within a day.
+  std::string nextPost;
   // What became of the last post: its local date and time and its outcome; empty before any.
   std::string lastOutcome;
 };
 
 // The tooltip's text, one sentence per note, empty when there is nothing to say.
 std::string StatusTipText(const StatusNotes& notes);
-// What the tray icon's tip says instead of its usual line while the schedule cannot be read,
-// short enough for the tip; empty otherwise.
-std::string TrayTroubleText(const StatusNotes& notes);
+// What the tray icon's tip says instead of its usual line: that the schedule cannot be read,
+// else the next post, cut to the tip's length by the icon; empty when neither is known.
+std::string TrayTipText(const StatusNotes& notes);
 
 // What a Wayland session means for the posts, and where the README explains it.
 std::string_view WaylandNote();

@@ -5,7 +5,8 @@
 
 namespace postclock::check {
 
-ClockTexts::ClockTexts(const platform::Clock& clock, std::int64_t first) : slots_(kSlots, 0) {
+ClockTexts::ClockTexts(const platform::Clock& clock, std::int64_t first)
+    : slots_(kSlots, 0), clock_(clock), first_(first) {
   static_assert(kDaySeconds < kSecondMask && kDaySeconds <= kSlots * 2 / 3);
   for (std::int32_t s = 0; s < kDaySeconds; ++s) {
     const auto timeText = clock.TimeText(first + s);

@@ -26,6 +26,9 @@ class ClockTexts {
   // The text of the first second, as an example of the clock's form; empty when unknown.
   const std::string& Example() const { return example_; }
   bool Empty() const { return count_ == 0; }
+  // The day's first real second, and the clock whose texts these are (for local dates).
+  std::int64_t First() const { return first_; }
+  const platform::Clock& Clock() const { return clock_; }
 
  private:
   static constexpr unsigned kSecondBits = 17;  // a second of the day, plus one, fits in 17 bits
@@ -41,6 +44,8 @@ class ClockTexts {
   // the day would be taken for another, or a text of no second for one of the day, at a
   // chance of about one in 10^13 a lookup.
   std::vector<std::uint64_t> slots_;  // 0 for an empty slot
+  const platform::Clock& clock_;
+  std::int64_t first_;
   std::int32_t count_ = 0;
   std::string example_;
 };

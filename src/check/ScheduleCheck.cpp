@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "check/DatedLines.h"
 #include "platform/Utf16Text.h"
 #include "platform/LineEnds.h"
 #include "platform/Utf8.h"
@@ -47,6 +48,33 @@ struct ScheduleCheck::Line {
   bool never = false;                  // can never go out, whatever the other lines
 };
 
+// A dated line due within the coming day joins the crowd of its second; one further off is not
+// played through the day.
+template <class Add, class NeverMatches>
+void ScheduleCheck::ReadDated(const scheduler::DatedTime& dated, Line& result, Add& add, NeverMatches& neverMatches) {
+  using Kind = DatedPlace::Kind;
+  switch (PlaceDated(clock_, now_, dated).kind) {
+    case Kind::Due:
+      result.second = clock_.SecondOf(dated.time);
+      break;
+    case Kind::Later:
+      break;
+    case Kind::NotADate:
+      result.never = true;
+      add([&] { return "date " + std::string(dated.date) + " is not a day of the calendar: the line never goes out"; });
+      break;
+    case Kind::Past:
+      add([&] {
+        return "date " + std::string(dated.date) + " at " + posting::Visible(dated.time) +
+               " has gone by: the line goes out no more";
+      });
+      break;
+    case Kind::TimeNeverMatches:
+      neverMatches(dated.time);
+      break;
+  }
+}
+
 ScheduleCheck::Line ScheduleCheck::Read(std::size_t number, std::string_view line, bool notUtf8, bool report) {
   // The messages are made only when they are reported.
   auto add = [&](auto make) {
@@ -70,17 +98,22 @@ ScheduleCheck::Line ScheduleCheck::Read(std::size_t number, std::string_view lin
 
   const auto fields = scheduler::SplitScheduleLine(line);
   result.second = clock_.SecondOf(fields.time);
-  if (!result.second) {
+  const auto dated = result.second ? std::nullopt : scheduler::SplitDated(fields.time);
+  const auto neverMatches = [&](std::string_view time) {
     result.never = true;
     add([&] {
-      std::string message = "time \"" + posting::Visible(fields.time) + "\" never matches";
+      std::string message = "time \"" + posting::Visible(time) + "\" never matches";
       if (clock_.Example().empty())
         message += ": the clock gives no time";
       else
         message += ": the clock shows times like " + clock_.Example();
       return message;
     });
-  }
+  };
+  if (dated)
+    ReadDated(*dated, result, add, neverMatches);
+  else if (!result.second)
+    neverMatches(fields.time);
   const std::size_t length = posting::PostLength(fields.text);
   if (length > kLengthLimit) {
     result.logged = result.never = true;
@@ -272,6 +305,10 @@ bool CheckSchedule(const ReadPieces& read, const platform::TextFiles& files, Sch
                  [&](std::size_t n, std::string_view line, bool notUtf8) { check.ReportLine(n, line, notUtf8); });
   check.EndReport();
   return ok;
+}
+
+bool ReadScheduleLines(const ReadPieces& read, const platform::TextFiles& files, const VisitLine& visit) {
+  return ReadLines(read, files, [&](std::size_t n, std::string_view line, bool) { visit(n, line); });
 }
 
 void CheckScheduleBytes(std::string_view bytes, const platform::TextFiles& files, ScheduleCheck& check) {

@@ -11,6 +11,7 @@
 #include "check/ClockTexts.h"
 #include "platform/TextFiles.h"
 #include "posting/PostLength.h"
+#include "scheduler/DatedTime.h"
 #include "scheduler/ServingModel.h"
 
 namespace postclock::check {
@@ -39,7 +40,10 @@ class ScheduleCheck {
   // Without `report` only the lines that never go out are counted, as the window needs, and the
   // file is read once.
   explicit ScheduleCheck(const ClockTexts& clock, Report report = nullptr)
-      : clock_(clock), report_(std::move(report)) {}
+      : clock_(clock), report_(std::move(report)), now_(clock.First()) {}
+
+  // Dated lines are judged from this real second on; by default the clock texts' first.
+  void From(std::int64_t now) { now_ = now; }
 
   // First reading. One line of the file in the program's text; `notUtf8` when its bytes were
   // not UTF-8 and were read in the system's 8-bit code page.
@@ -53,8 +57,9 @@ class ScheduleCheck {
   void ReportLine(std::size_t number, std::string_view line, bool notUtf8 = false);
   void EndReport();
 
-  // Lines that can never go out: a time that no second shows, a text over the limit, or a post
-  // that would be more than a minute late; each line counted once. Known after Finish.
+  // Lines that can never go out: a time that no second shows, a date that is not one, a text
+  // over the limit, or a post that would be more than a minute late; each line counted once. A
+  // line whose date has gone by is not counted: it may well have gone out. Known after Finish.
   std::size_t NeverLines() const { return neverLines_; }
 
  private:
@@ -70,10 +75,13 @@ class ScheduleCheck {
   };
   struct Line;
   Line Read(std::size_t number, std::string_view line, bool notUtf8, bool report);
+  template <class Add, class NeverMatches>
+  void ReadDated(const scheduler::DatedTime& dated, Line& result, Add& add, NeverMatches& neverMatches);
   void EndRun();
 
   const ClockTexts& clock_;
   const Report report_;
+  std::int64_t now_;
   std::vector<Crowd> crowds_;     // by second of the day, made with the first line that has one
   std::vector<Problem> pending_;  // the problems of the line being reported
   std::size_t neverLines_ = 0;
@@ -93,5 +101,10 @@ void CheckScheduleBytes(std::string_view bytes, const platform::TextFiles& files
 // called twice when the check reports. False when a reading failed.
 using ReadPieces = std::function<bool(const std::function<void(std::string_view piece)>& piece)>;
 bool CheckSchedule(const ReadPieces& read, const platform::TextFiles& files, ScheduleCheck& check);
+
+// Hands each line of a file read in pieces, decoded as `files` decodes it, to `visit` with its
+// number (from 1, empty lines counted); false when the reading failed.
+using VisitLine = std::function<void(std::size_t number, std::string_view line)>;
+bool ReadScheduleLines(const ReadPieces& read, const platform::TextFiles& files, const VisitLine& visit);
 
 }  // namespace postclock::check

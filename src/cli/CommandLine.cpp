@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include <charconv>
 #include <functional>
 #include <string_view>
 
@@ -7,13 +8,16 @@
 #include "platform/DataPaths.h"
 #include "posting/AddressParts.h"
 #include "check/ClockTexts.h"
+#include "check/NextPosts.h"
 #include "check/ScheduleCheck.h"
+#include "posting/VisibleText.h"
 
 namespace postclock::cli {
 
 namespace {
 
-constexpr const char* kUsage = "usage: postclock [--start | --check [FILE] | --help | --version]";
+constexpr const char* kUsage = "usage: postclock [--start | --check [FILE] | --next [N] | --help | --version]";
+constexpr std::size_t kDefaultNext = 10;
 
 void PrintHelp(std::ostream& out) {
   out << kUsage << "\n\n"
@@ -32,6 +36,17 @@ void PrintHelp(std::ostream& out) {
       << "                  prints PATH:LINE: message for every line that will not go out as\n"
       << "                  written, once for a run of lines late from too many posts together.\n"
       << "                  Exit status: 0 no problem, 1 problems, 2 the file cannot be read.\n"
+      << "  --next [N]      print the next N posts (10 by default) due within 24 hours, in the order\n"
+      << "                  they go out: local date and time, text and link, separated by tabs;\n"
+      << "                  a post the scanner gets to late says when, and one more than a minute\n"
+      << "                  late says it is logged instead.\n"
+      << "                  Exit status: 0, 1 the schedule cannot be read, 2 N is not a number\n"
+      << "                  from 1 up.\n"
+      << "\n"
+      << "A schedule line goes out every day at its time: 08:30:00 --- text --- link. A line\n"
+      << "whose time begins with a date goes out once, on that date:\n"
+      << "2026-12-24 08:30:00 --- text --- link. Write the time as the window's clock shows it.\n"
+      << "\n"
       << "  --help          show this help\n"
       << "  --version       show the program's version\n";
 }
@@ -117,6 +132,59 @@ int Check(const std::optional<std::string>& file, Services& services, std::ostre
   return any ? 1 : 0;
 }
 
+// What the scanner will serve within a day, read from the program's own schedule.
+int Next(std::size_t count, Services& services, std::ostream& out, std::ostream& err) {
+  const std::string path = DataPath(services.dataFolder, kScheduleFile);
+  const platform::Clock& clock = services.clock;
+  const std::int64_t now = clock.NowMs() / 1000;
+  const check::ClockTexts texts(clock, now);
+  check::NextPosts next(texts, now, count);
+  std::string why;
+  const auto read = [&](const std::function<void(std::string_view)>& piece) {
+    return ReadInPieces(services.bytes, path, piece, why);
+  };
+  if (!check::ReadScheduleLines(read, services.files,
+                                [&](std::size_t n, std::string_view line) { next.AddLine(n, line); })) {
+    err << path << ": cannot be read: " << (why.empty() ? "unknown error" : why) << "\n";
+    return 1;
+  }
+  for (const check::NextPost& post : next.Finish()) {
+    const auto stamp = clock.LocalStamp(post.second);
+    out << (stamp ? *stamp : post.time) << '\t' << posting::Visible(post.text) << '\t' << posting::Visible(post.link);
+    if (post.missed) {
+      out << "\tmissed: more than a minute late, logged in Errors.db";
+    } else {
+      if (post.turn > post.second) {
+        const auto turn = clock.LocalStamp(post.turn);
+        out << "\tlate: goes out about " << (turn && turn->size() > 11 ? turn->substr(11) : std::string("later"));
+      }
+      if (post.logged) out << "\tlogged in Errors.db, not posted";
+    }
+    out << "\n";
+  }
+  return 0;
+}
+
+// A count of posts: a whole number from 1 up.
+std::optional<std::size_t> Count(const std::string& text) {
+  std::size_t n = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc() || end != text.data() + text.size() || n == 0) return std::nullopt;
+  return n;
+}
+
+// --next [N]: the posts it prints, ten when N is not given.
+int NextOption(const std::vector<std::string>& args, Services& services, std::ostream& out, std::ostream& err) {
+  if (args.size() > 2) return UsageError(err, "--next takes one number at most");
+  std::size_t count = kDefaultNext;
+  if (args.size() == 2) {
+    const auto n = Count(args[1]);
+    if (!n) return UsageError(err, "--next takes a number of posts from 1 up, not '" + args[1] + "'");
+    count = *n;
+  }
+  return Next(count, services, out, err);
+}
+
 }  // namespace
 
 std::optional<int> RunCommandLine(const std::vector<std::string>& args, Services& services, std::ostream& out,
@@ -150,6 +218,7 @@ std::optional<int> RunCommandLine(const std::vector<std::string>& args, Services
     if (args.size() == 2) file = args[1];
     return Check(file, services, out, err);
   }
+  if (option == "--next") return NextOption(args, services, out, err);
   if (option.starts_with("-")) return UsageError(err, "unknown option '" + option + "'");
   return UsageError(err, "unexpected argument '" + option + "'");
 }

@@ -25,8 +25,8 @@ struct WindowStart {
 };
 
 // Handles the program's options (the arguments after the program name): --check [FILE],
-// --help, --version, --start. Returns the exit status when the options settle the run without
-// a window, nullopt when the window should start; `window` then says how.
+// --next [N], --help, --version, --start. Returns the exit status when the options settle the
+// run without a window, nullopt when the window should start; `window` then says how.
 std::optional<int> RunCommandLine(const std::vector<std::string>& args, Services& services, std::ostream& out,
                                   std::ostream& err, WindowStart* window = nullptr);
 

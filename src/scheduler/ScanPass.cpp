@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "scheduler/DatedTime.h"
 #include "scheduler/ScheduleLine.h"
 
 namespace postclock::scheduler {
@@ -40,6 +41,24 @@ void Remember(ScanState& scan, std::int64_t now, std::string_view time, std::str
   d.claimed = false;
 }
 
+// A line is one of a due second's posts when its time field is the second's clock text, or
+// when it names the second's local date and the time part is that text.
+bool DueAt(const DueSecond& d, std::string_view field, const std::optional<DatedTime>& dated) {
+  if (!d.known) return false;
+  if (d.text == field) return true;
+  return dated && d.date && d.text == dated->time && d.date->Text() == dated->date;
+}
+
+// Whether the line's time was shown by a second that ran more than a minute ago and was never
+// compared.
+bool DueLongAgo(ScanState& scan, std::string_view field, const std::optional<DatedTime>& dated) {
+  if (scan.missedTexts.empty()) return false;
+  if (std::binary_search(scan.missedTexts.begin(), scan.missedTexts.end(), field, std::less<>())) return true;
+  if (!dated) return false;
+  scan.stamp.assign(dated->date).append(1, ' ').append(dated->time);
+  return std::binary_search(scan.missedStamps.begin(), scan.missedStamps.end(), scan.stamp);
+}
+
 }  // namespace
 
 void BeginPass(ScanState& scan, std::int64_t oldest) {
@@ -58,17 +77,16 @@ void BeginPass(ScanState& scan, std::int64_t oldest) {
 
 void PassLine(ScanState& scan, std::string_view line) {
   const auto fields = SplitScheduleLine(line);
+  const auto dated = SplitDated(fields.time);
   // The earliest due second this line belongs to: with a clock set back or an hour that
   // repeats, two due seconds may share a clock text.
   std::ptrdiff_t second = -1;
   for (std::size_t i = 0; i < scan.dueCount; ++i) {
     const DueSecond& d = scan.due[i];
-    if (d.known && d.text == fields.time &&
-        (second < 0 || d.second < scan.due[static_cast<std::size_t>(second)].second))
+    if (DueAt(d, fields.time, dated) && (second < 0 || d.second < scan.due[static_cast<std::size_t>(second)].second))
       second = static_cast<std::ptrdiff_t>(i);
   }
-  const bool longAgo = !scan.missedTexts.empty() &&
-                       std::binary_search(scan.missedTexts.begin(), scan.missedTexts.end(), fields.time, std::less<>());
+  const bool longAgo = DueLongAgo(scan, fields.time, dated);
   if (second < 0 && !longAgo) return;
   if (ClaimDecided(scan, fields)) return;
   DueSecond* due = second < 0 ? nullptr : &scan.due[static_cast<std::size_t>(second)];

@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "scheduler/TimeFieldFilter.h"
 
 namespace postclock::scheduler {
@@ -20,6 +22,8 @@ struct DueSecond {
   std::string text;         // its clock text
   bool known = false;       // false when the clock could not give the text: no line matches
   int waiting = 0;          // its lines not yet decided, met so far by the current pass
+  // Its local date, which a dated line must name; none when the clock could not give it.
+  std::optional<platform::LocalDate> date;
 };
 
 // A line that went out or was logged: known by what it is, so that an edit of the file that
@@ -68,6 +72,7 @@ struct ScanState {
     std::int64_t second = std::numeric_limits<std::int64_t>::min();
     bool known = false;
     std::string text;
+    std::optional<platform::LocalDate> date;
   };
   std::array<CachedText, kTextCacheSize> texts;
 
@@ -97,6 +102,10 @@ struct ScanState {
   // The clock texts of seconds that ran but were never compared and are now more than a
   // minute back, sorted; filled only by a tick that finds such seconds.
   std::vector<std::string> missedTexts;
+  // The same seconds as "YYYY-MM-DD TEXT", for dated lines, sorted; `stamp` is where a pass
+  // writes a dated line's own, reused.
+  std::vector<std::string> missedStamps;
+  std::string stamp;
   // The texts a pass looks for, to pass over the other lines from their first bytes.
   TimeFieldFilter filter;
 

@@ -26,6 +26,7 @@ const ScanState::CachedText& ClockTextOf(ScanState& scan, const platform::Clock&
     slot.second = second;
     const auto timeText = clock.TimeText(second);
     slot.known = timeText.has_value();
+    slot.date = clock.LocalDateOf(second);
     if (slot.known)
       slot.text = TickClockText(*timeText);
     else
@@ -34,7 +35,8 @@ const ScanState::CachedText& ClockTextOf(ScanState& scan, const platform::Clock&
   return slot;
 }
 
-void AddDue(ScanState& scan, std::int64_t second, std::string_view text, bool known) {
+void AddDue(ScanState& scan, std::int64_t second, std::string_view text, bool known,
+            const std::optional<platform::LocalDate>& date) {
   for (std::size_t i = 0; i < scan.dueCount; ++i)
     if (scan.due[i].second == second) return;
   if (scan.dueCount == scan.due.size()) return;
@@ -42,6 +44,7 @@ void AddDue(ScanState& scan, std::int64_t second, std::string_view text, bool kn
   d.second = second;
   d.text.assign(text);
   d.known = known;
+  d.date = date;
   d.waiting = 0;
 }
 
@@ -87,25 +90,31 @@ bool GatherSeconds(ScanState& scan, const platform::Clock& clock, CurrentSecond 
   }
   const std::int64_t oldest = current.second - kCatchUp;
   scan.missedTexts.clear();
+  scan.missedStamps.clear();
   for (std::size_t k = 0; k < scan.spanCount; ++k) {
     const auto& span = scan.spans[k];
     const std::int64_t lo = std::max(span.from, scan.compared + 1);
     const std::int64_t hi = std::min(span.to, current.second);
     for (std::int64_t s = std::max(lo, current.second - ScanState::kMissedReachSeconds); s <= std::min(hi, oldest - 1);
          ++s)
-      if (auto t = clock.TimeText(s)) scan.missedTexts.push_back(TickClockText(*t));
+      if (auto t = clock.TimeText(s)) {
+        scan.missedTexts.push_back(TickClockText(*t));
+        if (const auto date = clock.LocalDateOf(s))
+          scan.missedStamps.push_back(std::string(date->Text()) + ' ' + scan.missedTexts.back());
+      }
     for (std::int64_t s = std::max(lo, oldest); s <= hi; ++s) {
       if (s == current.second && current.stray) {
         if (scan.hasStray && shown == scan.strayText) continue;
-        AddDue(scan, s, shown, true);
+        AddDue(scan, s, shown, true, ClockTextOf(scan, clock, s).date);
       } else {
         const auto& t = ClockTextOf(scan, clock, s);
-        AddDue(scan, s, t.text, t.known);
+        AddDue(scan, s, t.text, t.known, t.date);
       }
     }
   }
   std::sort(scan.missedTexts.begin(), scan.missedTexts.end());
   scan.missedTexts.erase(std::unique(scan.missedTexts.begin(), scan.missedTexts.end()), scan.missedTexts.end());
+  std::sort(scan.missedStamps.begin(), scan.missedStamps.end());
   if (scan.dueCount > 0 || !scan.missedTexts.empty()) return true;
   Settle(scan, current.second);
   return false;

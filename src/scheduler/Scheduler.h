@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Controls.h"
 #include "platform/Desktop.h"
@@ -32,10 +33,15 @@ class Scheduler {
   std::function<bool()> postUnderWay;
   // The post that goes out now.
   std::function<void(const posting::Post&)> onDue;
-  // Counts the lines of the schedule at `path` that can never go out, on the worker's thread; one
-  // count at a time. `firstSecond` is the second the first count began.
-  std::function<std::size_t(platform::TextFiles& files, const std::string& path, std::int64_t firstSecond)>
-      countNeverLines;
+  // What a look over the whole schedule found: the lines that can never go out, and the first
+  // posts still to come, in serving order.
+  struct Review {
+    std::size_t neverLines = 0;
+    std::vector<UpcomingPost> upcoming;
+  };
+  // Looks over the schedule at `path` on the worker's thread, one look at a time; `now` is the
+  // second the look began.
+  std::function<Review(platform::TextFiles& files, const std::string& path, std::int64_t now)> reviewSchedule;
   // Called after the notes changed.
   std::function<void()> onNotesChanged;
 
@@ -43,6 +49,8 @@ class Scheduler {
   struct Notes {
     // Lines of the schedule that can never go out (see postclock --check).
     std::size_t neverLines = 0;
+    // The next post due, "08:30:00 Merry Christmas"; empty when none is known within a day.
+    std::string nextPost;
     // Why the scan could not read the schedule at its last pass, and since when (seconds since
     // the epoch, and as the tooltip gives it); empty while it can.
     std::string scheduleNotRead;
@@ -67,6 +75,9 @@ class Scheduler {
   // when the file changed since.
   void CheckSchedule();
   void WatchSchedule();
+  // The next post into the notes, as time passes it by: at each clock tick, and with `fresh`
+  // when a look brought new ones. True when the notes changed.
+  bool NoteNextPost(bool fresh);
 
   ScanState scan;
   WatchState watch;

@@ -22,6 +22,9 @@ class ServingModel {
 
   // The next line in serving order, due at the second `at`, takes its turn: true when it goes
   // out (and keeps the scanner for `busySeconds`), false when it is too late and is logged.
+  // The second the next line, due at `at`, would get its turn.
+  std::int64_t Turn(std::int64_t at) const { return std::max(at, free_); }
+
   bool Serve(std::int64_t at, std::int64_t busySeconds) {
     const std::int64_t start = std::max(at, free_);
     if (start - at > kCatchUpSeconds) return false;

@@ -1,6 +1,7 @@
 #include "scheduler/TimeFieldFilter.h"
 
 #include "platform/Fnv1a.h"
+#include "scheduler/DatedTime.h"
 #include "scheduler/ScheduleLine.h"
 
 namespace postclock::scheduler {
@@ -42,6 +43,13 @@ bool TimeFieldFilter::MayMatch(std::string_view line) const {
   if (!any_) return false;
   std::size_t start = 0;
   while (start < line.size() && line[start] == ' ') ++start;
+  if (MayMatchAt(line, start)) return true;
+  // A dated line: its time part is the one compared.
+  const std::size_t head = DateHeadLength(line, start);
+  return head > 0 && MayMatchAt(line, start + head);
+}
+
+bool TimeFieldFilter::MayMatchAt(std::string_view line, std::size_t start) const {
   for (std::size_t k = 0; k < lengthCount_; ++k) {
     const std::size_t n = lengths_[k];
     if (line.size() - start < n) continue;

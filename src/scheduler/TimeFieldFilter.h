@@ -19,7 +19,8 @@ class TimeFieldFilter {
   // Adds a text; false when the filter cannot stand for it (not ASCII, empty, or holding the
   // field separator), and from then on every line is a "maybe".
   bool Add(std::string_view text);
-  // False only when the line's time field, trimmed of spaces, is none of the texts.
+  // False only when the line's time field, trimmed of spaces, is none of the texts, nor is the
+  // time part after a date at its head.
   bool MayMatch(std::string_view rawLine) const;
   // Whether no line can match (no text added).
   bool Empty() const { return !any_; }
@@ -28,6 +29,7 @@ class TimeFieldFilter {
   static constexpr std::size_t kMaxLengths = 4;
   static constexpr std::size_t kBits = 1 << 16;  // few false "maybe"s with a day of texts
   static std::uint32_t Hash(const char* p, std::size_t n);
+  bool MayMatchAt(std::string_view line, std::size_t start) const;
   bool any_ = false;
   bool everything_ = false;
   std::size_t lengthCount_ = 0;

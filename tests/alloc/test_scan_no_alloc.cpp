@@ -29,6 +29,11 @@ TEST(ScanNoAlloc, TicksOverALongScheduleAllocateNothing) {
       std::snprintf(time, sizeof time, "%d:%02d:%02d", 24 + i % 5, i / 60 % 60, i % 60);
       out << "  " << time << " --- Post " << i << " with a caf\xC3\xA9 --- https://example.test/" << i << "\r\n";
       if (i % 100 == 0) out << "\r\n";
+      // Dated lines of other days whose time parts come during the run: compared, never due.
+      if (i % 100 == 50) {
+        std::snprintf(time, sizeof time, "12:00:%02d", 3 + i / 100 % 10);
+        out << "2025-06-19 " << time << " --- Dated " << i << " --- l\r\n";
+      }
     }
   }
   HostTextFiles files;

@@ -35,8 +35,10 @@ std::optional<std::string> UtcTimeText(std::int64_t epochSecond) {
 
 }  // namespace
 
-std::optional<std::string> SimDesktop::LocalStamp(std::int64_t epochSecond) const {
-  // Days since the epoch to a civil date (Howard Hinnant's algorithm).
+namespace {
+
+// Days since the epoch to a civil date (Howard Hinnant's algorithm), as "YYYY-MM-DD".
+platform::LocalDate CivilDate(std::int64_t epochSecond) {
   const std::int64_t days = (epochSecond >= 0 ? epochSecond : epochSecond - 86399) / 86400;
   const std::int64_t z = days + 719468;
   const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
@@ -48,9 +50,22 @@ std::optional<std::string> SimDesktop::LocalStamp(std::int64_t epochSecond) cons
   const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
   const std::int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
   char buf[80];
-  std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld ", static_cast<long long>(y), static_cast<long long>(m),
+  std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld", static_cast<long long>(y), static_cast<long long>(m),
                 static_cast<long long>(d));
-  return std::string(buf) + *UtcTimeText(epochSecond);
+  platform::LocalDate date;
+  std::copy(buf, buf + date.iso.size(), date.iso.begin());
+  return date;
+}
+
+}  // namespace
+
+std::optional<platform::LocalDate> SimDesktop::LocalDateOf(std::int64_t epochSecond) const {
+  return CivilDate(epochSecond + (utcOffset ? utcOffset(epochSecond) : 0));
+}
+
+std::optional<std::string> SimDesktop::LocalStamp(std::int64_t epochSecond) const {
+  const std::int64_t local = epochSecond + (utcOffset ? utcOffset(epochSecond) : 0);
+  return std::string(CivilDate(local).Text()) + " " + *UtcTimeText(local);
 }
 
 SimDesktop::SimDesktop(platform::TextFiles& files, std::string applicationFolder, std::int64_t startEpochMs)

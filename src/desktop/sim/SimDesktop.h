@@ -88,8 +88,11 @@ class SimDesktop : public platform::Window,
   // Clock.
   std::int64_t NowMs() const override { return nowUs_ / 1000 + clockOffsetMs_; }
   std::optional<std::string> TimeText(std::int64_t epochSecond) const override { return timeText(epochSecond); }
-  // Local time is UTC on the simulated desktop.
+  // Local time is UTC on the simulated desktop, unless `utcOffset` says how far ahead of UTC
+  // each real second is (summer time, say; `timeText` should then follow it).
   std::optional<std::string> LocalStamp(std::int64_t epochSecond) const override;
+  std::optional<platform::LocalDate> LocalDateOf(std::int64_t epochSecond) const override;
+  std::function<std::int64_t(std::int64_t epochSecond)> utcOffset;
 
   // Shell: records every request. A program starts when it is an executable file.
   // Each address is a new request, numbered from 1 as `opened` lists them; while `openError`

@@ -1,5 +1,6 @@
 #include "platform/posix/PosixClock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -28,6 +29,17 @@ std::optional<std::string> PosixClock::LocalStamp(std::int64_t epochSecond) cons
   const std::size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
   if (n == 0) return std::nullopt;
   return std::string(buf, n);
+}
+
+std::optional<platform::LocalDate> PosixClock::LocalDateOf(std::int64_t epochSecond) const {
+  const std::time_t t = static_cast<std::time_t>(epochSecond);
+  std::tm tm{};
+  if (!localtime_r(&t, &tm) || tm.tm_year < -1900 || tm.tm_year > 9999 - 1900) return std::nullopt;
+  char buf[16];
+  if (std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm) != 10) return std::nullopt;
+  platform::LocalDate date;
+  std::copy(buf, buf + 10, date.iso.begin());
+  return date;
 }
 
 }  // namespace postclock::posix

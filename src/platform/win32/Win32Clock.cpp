@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/win32/Wide.h"
@@ -40,6 +41,16 @@ std::optional<std::string> Win32Clock::LocalStamp(std::int64_t epochSecond) cons
   std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u", unsigned{local.wYear}, unsigned{local.wMonth},
                 unsigned{local.wDay}, unsigned{local.wHour}, unsigned{local.wMinute}, unsigned{local.wSecond});
   return std::string(buf);
+}
+
+std::optional<platform::LocalDate> Win32Clock::LocalDateOf(std::int64_t epochSecond) const {
+  SYSTEMTIME local;
+  if (!LocalTimeOf(epochSecond, local) || local.wYear > 9999) return std::nullopt;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04u-%02u-%02u", unsigned{local.wYear}, unsigned{local.wMonth}, unsigned{local.wDay});
+  platform::LocalDate date;
+  std::copy(buf, buf + 10, date.iso.begin());
+  return date;
 }
 
 std::optional<std::string> Win32Clock::TimeText(std::int64_t epochSecond) const {

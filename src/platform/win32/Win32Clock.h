@@ -10,6 +10,7 @@ class Win32Clock : public platform::Clock {
   std::int64_t NowMs() const override;
   std::optional<std::string> TimeText(std::int64_t epochSecond) const override;
   std::optional<std::string> LocalStamp(std::int64_t epochSecond) const override;
+  std::optional<platform::LocalDate> LocalDateOf(std::int64_t epochSecond) const override;
 };
 
 }  // namespace postclock::win32

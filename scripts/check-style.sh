@@ -21,31 +21,13 @@ check_format() {
 # The program's own sources a compile database names, one a line.
 sources_of() { sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$1/compile_commands.json" | grep "^$root/src/" | sort -u; }
 
-# Functions past the threshold in the window code that is being reshaped on another branch, as
-# FILE:FUNCTION; they are split once that has landed, and then leave this list. They are
-# shown, and fail nothing; any other function past the threshold fails the check.
-pending=(src/desktop/qt/QtWindow.cpp:Attach src/desktop/win32/Win32Window.cpp:Attach
-         src/desktop/win32/Win32Window.cpp:Handle)
-
-# clang-tidy over the files on standard input. Fails on any error it reports but those of
-# pending functions, and when it fails without saying why.
+# clang-tidy over the files on standard input: fails on any error it reports.
 tidy() {
-  local db=$1 out status=0 line file function unknown=0
+  local db=$1 out status=0
   shift
   out=$(xargs -r -P"$jobs" -n4 clang-tidy -p "$db" --quiet "$@" 2>&1) || status=$?
   grep -Ev '^[0-9]+ warnings? generated\.$' <<<"$out" || true
-  [ "$status" -eq 0 ] && return 0
-  while IFS= read -r line; do
-    file=${line%%:*}
-    function=$(sed -n "s/.* error: function '\([^']*\)' has cognitive complexity .*/\1/p" <<<"$line")
-    if [ -n "$function" ] && [[ " ${pending[*]} " == *" ${file#"$root"/}:$function "* ]]; then
-      echo "pending: ${file#"$root"/}:$function"
-    else
-      unknown=1
-    fi
-  done < <(grep -E '^[^ ]+:[0-9]+:[0-9]+: error: ' <<<"$out" || true)
-  grep -qE '^[^ ]+:[0-9]+:[0-9]+: error: ' <<<"$out" || unknown=1
-  return "$unknown"
+  return "$status"
 }
 
 linux_db() {

@@ -75,6 +75,31 @@ CurrentSecond FindCurrentSecond(ScanState& scan, const platform::Clock& clock, s
   return {now, !ClockTextOf(scan, clock, now).known};
 }
 
+// The clock texts of seconds in [lo, hi] that are past the catch-up, with their dates: their
+// lines are logged as missed.
+void GatherMissed(ScanState& scan, const platform::Clock& clock, std::int64_t lo, std::int64_t hi) {
+  for (std::int64_t s = lo; s <= hi; ++s)
+    if (auto t = clock.TimeText(s)) {
+      scan.missedTexts.push_back(TickClockText(*t));
+      if (const auto date = clock.LocalDateOf(s))
+        scan.missedStamps.push_back(std::string(date->Text()) + ' ' + scan.missedTexts.back());
+    }
+}
+
+// The seconds in [lo, hi] that may still go out.
+void GatherDue(ScanState& scan, const platform::Clock& clock, CurrentSecond current, std::string_view shown,
+               std::int64_t lo, std::int64_t hi) {
+  for (std::int64_t s = lo; s <= hi; ++s) {
+    if (s == current.second && current.stray) {
+      if (scan.hasStray && shown == scan.strayText) continue;
+      AddDue(scan, s, shown, true, ClockTextOf(scan, clock, s).date);
+    } else {
+      const auto& t = ClockTextOf(scan, clock, s);
+      AddDue(scan, s, t.text, t.known, t.date);
+    }
+  }
+}
+
 // Adds the seconds compared for the first time: those of the spans the scheduler ran in since
 // the last one compared. Those of the last minute may still go out; older ones, up to a day
 // back, had their chance and their lines are logged as missed. False when no second is due or
@@ -95,22 +120,8 @@ bool GatherSeconds(ScanState& scan, const platform::Clock& clock, CurrentSecond 
     const auto& span = scan.spans[k];
     const std::int64_t lo = std::max(span.from, scan.compared + 1);
     const std::int64_t hi = std::min(span.to, current.second);
-    for (std::int64_t s = std::max(lo, current.second - ScanState::kMissedReachSeconds); s <= std::min(hi, oldest - 1);
-         ++s)
-      if (auto t = clock.TimeText(s)) {
-        scan.missedTexts.push_back(TickClockText(*t));
-        if (const auto date = clock.LocalDateOf(s))
-          scan.missedStamps.push_back(std::string(date->Text()) + ' ' + scan.missedTexts.back());
-      }
-    for (std::int64_t s = std::max(lo, oldest); s <= hi; ++s) {
-      if (s == current.second && current.stray) {
-        if (scan.hasStray && shown == scan.strayText) continue;
-        AddDue(scan, s, shown, true, ClockTextOf(scan, clock, s).date);
-      } else {
-        const auto& t = ClockTextOf(scan, clock, s);
-        AddDue(scan, s, t.text, t.known, t.date);
-      }
-    }
+    GatherMissed(scan, clock, std::max(lo, current.second - ScanState::kMissedReachSeconds), std::min(hi, oldest - 1));
+    GatherDue(scan, clock, current, shown, std::max(lo, oldest), hi);
   }
   std::sort(scan.missedTexts.begin(), scan.missedTexts.end());
   scan.missedTexts.erase(std::unique(scan.missedTexts.begin(), scan.missedTexts.end()), scan.missedTexts.end());

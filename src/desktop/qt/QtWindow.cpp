@@ -64,97 +64,90 @@ void QtWindow::Attach(MainWindow& form) {
   // Created as the canvas; the first resize event cuts the strip from it.
   setFixedSize(PixelsX(kCanvasWidth), PixelsY(kCanvasHeight));
 
-  const auto strip = form.StripButtons();
-  // The controls by kind; the form lists them all, in the order they are drawn, in AllControls.
-  const std::array<Label*, 2> labels{&form.StatusBarLabel, &form.LightLabel};
-  const std::array<TextBox*, 1> boxes{&form.ClockBox};
-  const std::array<Button*, 7> buttons{&form.ConnectButton, &form.HelpButton,  &form.ScheduleButton, &form.ErrorsButton,
-                                       &form.TrayButton,    &form.PauseButton, &form.StartButton};
-  auto find = [](const auto& list, Control* c) {
-    const auto it = std::find(list.begin(), list.end(), c);
-    return it == list.end() ? nullptr : *it;
-  };
   statusBar_ = std::make_unique<StatusBar>(*this, form.StatusBarLabel, form.LightLabel);
+  // In the order they are drawn.
   for (Control* c : form.AllControls()) {
-    if (c == &form.LightLabel) {
+    if (c == &form.LightLabel)
       c->SetObserver([this](Property p) { statusBar_->LightChanged(p); });
-      continue;
-    }
-    auto m = std::make_unique<Mirror>();
-    m->control = c;
-    if (c == &form.StatusBarLabel) {
-      // Painted by the status bar; the mirror keeps its name, place, visibility and tooltip.
-      m->widget = statusBar_->BarWidget();
-    } else if (Label* label = find(labels, c)) {
-      auto* w = new QLabel(this);
-      w->setTextFormat(Qt::PlainText);
-      w->setAutoFillBackground(true);
-      m->label = label;
-      m->widget = w;
-    } else if (TextBox* box = find(boxes, c)) {
-      auto* w = new QLineEdit(this);
-      // The program alone writes its boxes; a user may still select and copy their text.
-      w->setReadOnly(true);
-      m->textBox = box;
-      m->widget = w;
-    } else if (Button* button = find(buttons, c)) {
-      auto* w = new QPushButton(ToQString(button->Caption()), this);
-      // Enter clicks the focused button, as Space does.
-      w->setAutoDefault(true);
-      QObject::connect(w, &QPushButton::clicked, [button] { button->Click(); });
-      if (std::find(strip.begin(), strip.end(), button) != strip.end()) {
-        w->setFont(Arial(9.75));
-        w->setCursor(Qt::PointingHandCursor);
-      }
-      m->button = button;
-      m->widget = w;
-    } else {
-      continue;
-    }
-    m->widget->setObjectName(ToQString(c->Name()));
-    m->widget->setGeometry(PixelsX(c->Left()), PixelsY(c->Top()), PixelsX(c->Width()), PixelsY(c->Height()));
-    for (Property p : {Property::Text, Property::Caption, Property::BackColour, Property::Visible, Property::Enabled,
-                       Property::ToolTip})
-      MirrorProperty(*m, p);
-    const Mirror* raw = m.get();
-    if (c == &form.StatusBarLabel)
-      c->SetObserver([this, raw](Property p) {
-        MirrorProperty(*raw, p);
-        statusBar_->BarChanged(p);
-      });
     else
-      c->SetObserver([this, raw](Property p) { MirrorProperty(*raw, p); });
-    mirrors_.push_back(std::move(m));
+      AddMirror(*c);
   }
+  StyleClockBox();
+  SetTabOrder();
+  for (Timer* t : form.AllTimers()) ticks_.Drive(*t);
+}
 
-  // Per-control looks that the form does not carry.
-  auto boxWidget = [this](const TextBox& box) -> QLineEdit* {
-    for (auto& m : mirrors_)
-      if (m->textBox == &box) return static_cast<QLineEdit*>(m->widget);
-    return nullptr;
-  };
-  auto textColours = [](QLineEdit* w, Colour text, const Colour* base) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Text, ToQColor(text));
-    if (base) pal.setColor(QPalette::Base, ToQColor(*base));
-    w->setPalette(pal);
-  };
-  QLineEdit* clock = boxWidget(form.ClockBox);
-  clock->setFont(Arial(14.25));
-  clock->setAlignment(Qt::AlignCenter);
-  textColours(clock, kNavy, &kLightGrey);
+// The widget that shows `c`, as the strip has it: the status bar, the clock box or a button.
+void QtWindow::AddMirror(Control& c) {
+  auto m = std::make_unique<Mirror>();
+  m->control = &c;
+  if (&c == &form_->StatusBarLabel) {
+    // Painted by the status bar; the mirror keeps its name, place, visibility and tooltip.
+    m->widget = statusBar_->BarWidget();
+  } else if (&c == &form_->ClockBox) {
+    auto* w = new QLineEdit(this);
+    // The program alone writes its boxes; a user may still select and copy their text.
+    w->setReadOnly(true);
+    m->textBox = &form_->ClockBox;
+    m->widget = w;
+  } else if (Button* button = StripButton(c)) {
+    auto* w = new QPushButton(ToQString(button->Caption()), this);
+    // Enter clicks the focused button, as Space does.
+    w->setAutoDefault(true);
+    QObject::connect(w, &QPushButton::clicked, [button] { button->Click(); });
+    w->setFont(Arial(9.75));
+    w->setCursor(Qt::PointingHandCursor);
+    m->button = button;
+    m->widget = w;
+  } else {
+    return;
+  }
+  m->widget->setObjectName(ToQString(c.Name()));
+  m->widget->setGeometry(PixelsX(c.Left()), PixelsY(c.Top()), PixelsX(c.Width()), PixelsY(c.Height()));
+  for (Property p : {Property::Text, Property::Caption, Property::BackColour, Property::Visible, Property::Enabled,
+                     Property::ToolTip})
+    MirrorProperty(*m, p);
+  const Mirror* raw = m.get();
+  if (&c == &form_->StatusBarLabel)
+    c.SetObserver([this, raw](Property p) {
+      MirrorProperty(*raw, p);
+      statusBar_->BarChanged(p);
+    });
+  else
+    c.SetObserver([this, raw](Property p) { MirrorProperty(*raw, p); });
+  mirrors_.push_back(std::move(m));
+}
 
-  // Keyboard focus only for the form's tab chain, in its order; the rest take none, neither
-  // by Tab nor by a click.
+Button* QtWindow::StripButton(Control& c) const {
+  for (Button* b : form_->StripButtons())
+    if (b == &c) return b;
+  return nullptr;
+}
+
+// The clock's looks, which the control does not carry.
+void QtWindow::StyleClockBox() {
+  for (auto& m : mirrors_) {
+    if (m->textBox != &form_->ClockBox) continue;
+    auto* clock = static_cast<QLineEdit*>(m->widget);
+    clock->setFont(Arial(14.25));
+    clock->setAlignment(Qt::AlignCenter);
+    QPalette pal = clock->palette();
+    pal.setColor(QPalette::Text, ToQColor(kNavy));
+    pal.setColor(QPalette::Base, ToQColor(kLightGrey));
+    clock->setPalette(pal);
+  }
+}
+
+// Keyboard focus only for the form's tab chain, in its order; the rest take none, neither by
+// Tab nor by a click.
+void QtWindow::SetTabOrder() {
   for (auto& m : mirrors_)
     if (!m->control->TabStop()) m->widget->setFocusPolicy(Qt::NoFocus);
   std::vector<QWidget*> order;
-  for (Control* c : form.TabChain())
+  for (Control* c : form_->TabChain())
     for (auto& m : mirrors_)
       if (m->control == c) order.push_back(m->widget);
   for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
-
-  for (Timer* t : form.AllTimers()) ticks_.Drive(*t);
 }
 
 void QtWindow::MirrorProperty(const Mirror& m, Property p) {

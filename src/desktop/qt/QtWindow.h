@@ -68,6 +68,10 @@ class QtWindow : public QWidget, public platform::Window {
   void RaiseResize();
   void CentreOnScreen();
   void MirrorProperty(const Mirror& m, Property p);
+  void AddMirror(Control& c);
+  Button* StripButton(Control& c) const;
+  void StyleClockBox();
+  void SetTabOrder();
   // Tells the form when the window comes into sight or leaves it.
   void NoteSeen();
 

@@ -107,6 +107,54 @@ float Win32Window::TwipsPerPixelY() const { return 1440.0f / static_cast<float>(
 int Win32Window::PixelsX(Twips t) const { return static_cast<int>(std::lround(t / TwipsPerPixelX())); }
 int Win32Window::PixelsY(Twips t) const { return static_cast<int>(std::lround(t / TwipsPerPixelY())); }
 
+// The child window that shows `c`: the status bar and its light, the clock box or a button.
+std::unique_ptr<Win32Window::Mirror> Win32Window::CreateMirror(Control& c, UINT_PTR id, HINSTANCE instance) {
+  auto m = std::make_unique<Mirror>();
+  m->control = &c;
+  const wchar_t* cls = nullptr;
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
+  std::wstring text;
+  HFONT font = defaultFont_;
+  const auto strip = form_->StripButtons();
+  const auto button = std::find(strip.begin(), strip.end(), &c);
+  if (&c == &form_->StatusBarLabel || &c == &form_->LightLabel) {
+    cls = L"STATIC";
+    style |= SS_LEFT | SS_NOPREFIX;
+    // Without it the mouse passes through the bar and its tooltip, the one place that says
+    // what is wrong, never shows. The light drawn over the bar lets the mouse through to it.
+    if (&c == &form_->StatusBarLabel) style |= SS_NOTIFY;
+    m->label = static_cast<Label*>(&c);
+  } else if (&c == &form_->ClockBox) {
+    cls = L"EDIT";
+    // The program alone writes its boxes; a user may still select and copy their text.
+    style |= ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | ES_CENTER | (c.TabStop() ? WS_TABSTOP : 0);
+    m->textBox = &form_->ClockBox;
+    font = clockFont_;
+  } else if (button != strip.end()) {
+    cls = L"BUTTON";
+    style |= BS_PUSHBUTTON | (c.TabStop() ? WS_TABSTOP : 0);
+    text = Wide((*button)->Caption());
+    m->button = *button;
+    m->strip = true;
+    font = buttonFont_;
+  } else {
+    return nullptr;
+  }
+  m->hwnd = CreateWindowExW(0, cls, text.c_str(), style, PixelsX(c.Left()), PixelsY(c.Top()), PixelsX(c.Width()),
+                            PixelsY(c.Height()), hwnd_, reinterpret_cast<HMENU>(id), instance, nullptr);
+  SendMessageW(m->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (tooltip_) {
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = hwnd_;
+    ti.uId = reinterpret_cast<UINT_PTR>(m->hwnd);
+    ti.lpszText = const_cast<wchar_t*>(L"");
+    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+  }
+  return m;
+}
+
 void Win32Window::Attach(MainWindow& form) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   // Created as the canvas, before the form listens; the first resize event cuts the strip from it.
@@ -117,67 +165,17 @@ void Win32Window::Attach(MainWindow& form) {
       CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
 
-  const auto strip = form.StripButtons();
-  const std::array<Label*, 2> labels{&form.StatusBarLabel, &form.LightLabel};
-  const std::array<TextBox*, 1> boxes{&form.ClockBox};
-  const std::array<Button*, 7> buttons{&form.ConnectButton, &form.HelpButton,  &form.ScheduleButton, &form.ErrorsButton,
-                                       &form.TrayButton,    &form.PauseButton, &form.StartButton};
-  auto find = [](const auto& list, Control* c) {
-    const auto it = std::find(list.begin(), list.end(), c);
-    return it == list.end() ? nullptr : *it;
-  };
-
   // Created in the order of the tab indexes: the dialog keys move the focus in creation order.
   auto all = form.AllControls();
   std::vector<Control*> ordered(all.begin(), all.end());
   std::stable_sort(ordered.begin(), ordered.end(),
                    [](const Control* a, const Control* b) { return a->TabIndex() < b->TabIndex(); });
   UINT_PTR id = kFirstControlId;
-  for (Control* c : ordered) {
-    auto m = std::make_unique<Mirror>();
-    m->control = c;
-    const wchar_t* cls = nullptr;
-    DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
-    std::wstring text;
-    HFONT font = defaultFont_;
-    if (Label* label = find(labels, c)) {
-      cls = L"STATIC";
-      style |= SS_LEFT | SS_NOPREFIX;
-      // Without it the mouse passes through the bar and its tooltip, the one place that says
-      // what is wrong, never shows. The light drawn over the bar lets the mouse through to it.
-      if (label == &form.StatusBarLabel) style |= SS_NOTIFY;
-      m->label = label;
-    } else if (TextBox* box = find(boxes, c)) {
-      cls = L"EDIT";
-      // The program alone writes its boxes; a user may still select and copy their text.
-      style |= ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | (c->TabStop() ? WS_TABSTOP : 0);
-      if (box == &form.ClockBox) style |= ES_CENTER;
-      m->textBox = box;
-    } else if (Button* button = find(buttons, c)) {
-      cls = L"BUTTON";
-      style |= BS_PUSHBUTTON | (c->TabStop() ? WS_TABSTOP : 0);
-      text = Wide(button->Caption());
-      m->button = button;
-      m->strip = std::find(strip.begin(), strip.end(), button) != strip.end();
-      if (m->strip) font = buttonFont_;
-    } else {
-      continue;
+  for (Control* c : ordered)
+    if (auto m = CreateMirror(*c, id, instance)) {
+      ++id;
+      mirrors_.push_back(std::move(m));
     }
-    m->hwnd = CreateWindowExW(0, cls, text.c_str(), style, PixelsX(c->Left()), PixelsY(c->Top()), PixelsX(c->Width()),
-                              PixelsY(c->Height()), hwnd_, reinterpret_cast<HMENU>(id++), instance, nullptr);
-    if (m->textBox == &form.ClockBox) font = clockFont_;
-    SendMessageW(m->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    if (tooltip_) {
-      TTTOOLINFOW ti{};
-      ti.cbSize = sizeof ti;
-      ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-      ti.hwnd = hwnd_;
-      ti.uId = reinterpret_cast<UINT_PTR>(m->hwnd);
-      ti.lpszText = const_cast<wchar_t*>(L"");
-      SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-    }
-    mirrors_.push_back(std::move(m));
-  }
 
   // Per-control looks that the form does not carry.
   for (auto& m : mirrors_) {
@@ -405,27 +403,59 @@ LRESULT CALLBACK Win32Window::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
   return self->Handle(message, wParam, lParam);
 }
 
+// A button's click, or Enter, which in a window that is not a dialog comes as IDOK: the
+// focused button's click. False for other commands.
+bool Win32Window::Command(WPARAM wParam, LPARAM lParam) {
+  const HWND from = reinterpret_cast<HWND>(lParam);
+  const bool clicked = from && HIWORD(wParam) == BN_CLICKED;
+  if (!clicked && (from || LOWORD(wParam) != IDOK)) return false;
+  if (const Mirror* m = MirrorOf(clicked ? from : GetFocus()); m && m->button) m->button->Click();
+  return true;
+}
+
+bool Win32Window::FireTimer(WPARAM id) {
+  for (auto& t : timers_)
+    if (t->Id() == id) {
+      t->Fire();
+      return true;
+    }
+  return false;
+}
+
+// The brush and colours a control is drawn with.
+LRESULT Win32Window::ControlColours(const Mirror& m, UINT message, HDC dc) {
+  if (m.label) {
+    SetBkColor(dc, ToColorRef(m.label->BackColour()));
+    return reinterpret_cast<LRESULT>(m.brush);
+  }
+  if (m.ownTextColour) SetTextColor(dc, ToColorRef(m.textColour));
+  if (m.ownBackColour) {
+    SetBkColor(dc, ToColorRef(m.backColour));
+    return reinterpret_cast<LRESULT>(windowBrush_);
+  }
+  // The system's colours for the box itself.
+  const int sys = message == WM_CTLCOLORSTATIC ? COLOR_3DFACE : COLOR_WINDOW;
+  SetBkColor(dc, GetSysColor(sys));
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(sys));
+}
+
+// Also reached without WM_CLOSE; a second unload does nothing more.
+void Win32Window::Destroyed() {
+  if (form_) form_->OnClose();
+  // The form is still there while the message loop runs; let go of it before it goes.
+  timers_.clear();
+  for (auto& m : mirrors_) m->control->SetObserver(nullptr);
+  form_ = nullptr;
+  PostQuitMessage(0);
+}
+
 LRESULT Win32Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_COMMAND: {
-      const HWND from = reinterpret_cast<HWND>(lParam);
-      if (from && HIWORD(wParam) == BN_CLICKED) {
-        if (const Mirror* m = MirrorOf(from); m && m->button) m->button->Click();
-        return 0;
-      }
-      // Enter in a window that is not a dialog comes as IDOK: the focused button's click.
-      if (!from && LOWORD(wParam) == IDOK) {
-        if (const Mirror* m = MirrorOf(GetFocus()); m && m->button) m->button->Click();
-        return 0;
-      }
+    case WM_COMMAND:
+      if (Command(wParam, lParam)) return 0;
       break;
-    }
     case WM_TIMER:
-      for (auto& t : timers_)
-        if (t->Id() == wParam) {
-          t->Fire();
-          return 0;
-        }
+      if (FireTimer(wParam)) return 0;
       break;
     case WM_SHOWWINDOW:
       // Sent before the change: the window is not visible yet, or still is.
@@ -458,24 +488,10 @@ LRESULT Win32Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     }
     case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT: {
-      const Mirror* m = MirrorOf(reinterpret_cast<HWND>(lParam));
-      if (!m) break;
-      const HDC dc = reinterpret_cast<HDC>(wParam);
-      if (m->label) {
-        SetBkColor(dc, ToColorRef(m->label->BackColour()));
-        return reinterpret_cast<LRESULT>(m->brush);
-      }
-      if (m->ownTextColour) SetTextColor(dc, ToColorRef(m->textColour));
-      if (m->ownBackColour) {
-        SetBkColor(dc, ToColorRef(m->backColour));
-        return reinterpret_cast<LRESULT>(windowBrush_);
-      }
-      // The system's colours for the box itself.
-      const int sys = message == WM_CTLCOLORSTATIC ? COLOR_3DFACE : COLOR_WINDOW;
-      SetBkColor(dc, GetSysColor(sys));
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(sys));
-    }
+    case WM_CTLCOLOREDIT:
+      if (const Mirror* m = MirrorOf(reinterpret_cast<HWND>(lParam)))
+        return ControlColours(*m, message, reinterpret_cast<HDC>(wParam));
+      break;
     case WM_CLOSE:
       // Closing the window ends the program, whether or not a tray icon is there.
       if (form_) form_->OnClose();
@@ -493,13 +509,7 @@ LRESULT Win32Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_DESTROY:
-      // Also reached without WM_CLOSE; a second unload does nothing more.
-      if (form_) form_->OnClose();
-      // The form is still there while the message loop runs; let go of it before it goes.
-      timers_.clear();
-      for (auto& m : mirrors_) m->control->SetObserver(nullptr);
-      form_ = nullptr;
-      PostQuitMessage(0);
+      Destroyed();
       return 0;
     default:
       break;

@@ -62,6 +62,11 @@ class Win32Window : public platform::Window {
   void NoteSeen(bool shown);
   void CentreOnScreen();
   void MirrorProperty(const Mirror& m, Property p);
+  std::unique_ptr<Mirror> CreateMirror(Control& c, UINT_PTR id, HINSTANCE instance);
+  bool Command(WPARAM wParam, LPARAM lParam);
+  bool FireTimer(WPARAM id);
+  LRESULT ControlColours(const Mirror& m, UINT message, HDC dc);
+  void Destroyed();
   const Mirror* MirrorOf(HWND control) const;
 
   HWND hwnd_ = nullptr;

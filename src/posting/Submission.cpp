@@ -122,11 +122,20 @@ void PostSequence::EndBeforeKeys() {
   logs_.LogUnsent(Outcome::NotSent, "the program ended", state_.text, state_.link);
 }
 
-// Its keys went but the page was not seen to change yet.
+// Its keys went and the tab is not closed yet: decided as the tick after the wait would have,
+// on one last look. A window whose title cannot be read now proves nothing (an ending session
+// takes the display with it), so only what was seen counts then.
 void PostSequence::EndAfterKeys() {
   if (!TabCloseTimer.Enabled()) return;
   TabCloseTimer.SetEnabled(false);
-  logs_.LogUnsent(Outcome::NotConfirmed, {}, state_.text, state_.link);
+  platform::Keyboard& keyboard = desktop_.keyboard;
+  PostWindowWatch& watch = state_.watch;
+  if (const auto title = keyboard.WindowTitle(watch.Window().value_or(0)))
+    watch.LookAfterKeys(desktop_.clock.NowMs(), title, keyboard.FocusHistory());
+  if (watch.Confirmed())
+    logs_.RecordOutcome(Outcome::Sent, {}, state_.text, state_.link);
+  else
+    logs_.LogUnsent(Outcome::NotConfirmed, {}, state_.text, state_.link);
 }
 
 }  // namespace postclock::posting

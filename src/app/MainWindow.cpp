@@ -97,12 +97,14 @@ void MainWindow::OnStart() {
   StatusBarLabel.SetBackColour(kBlack);
   Light.Start();
   Scan.Start();
+  RefreshStatusTip();
 }
 
 void MainWindow::OnPause() {
   StatusBarLabel.SetBackColour(kDarkRed);
   Light.Stop();
   Scan.Pause();
+  RefreshStatusTip();
 }
 
 // Paused first, so the schedule does not fire while it is being edited.
@@ -119,9 +121,7 @@ void MainWindow::OnHelp() { viewers::OpenHelp(desktop); }
 void MainWindow::OnConnect() { viewers::OpenHomePage(desktop, build::kHomePage, Posting.addressParts().first); }
 
 void MainWindow::OnTray() {
-  Tray.Add(build::kTipLine);
-  // A note that keeps posts back shows in the icon's tip from the start.
-  RefreshStatusTip();
+  Tray.Add(TrayTipText(Notes, build::kTipLine));
   Tray.SendWindow();
 }
 

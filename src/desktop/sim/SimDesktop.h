@@ -172,6 +172,7 @@ class SimDesktop : public platform::Window,
   // Records each tip an icon has had, by (hWnd, uID).
   bool ModifyTip(const platform::NotifyIconData& data) override;
   std::map<std::pair<std::uint64_t, std::uint32_t>, std::u32string> tips;
+  std::size_t modifyTipCalls = 0;
   bool Has(std::uint64_t hWnd, std::uint32_t uID) const override { return icons.count({hWnd, uID}) > 0; }
   bool hasNotifyArea = true;
   std::set<std::pair<std::uint64_t, std::uint32_t>> icons;

@@ -2,6 +2,7 @@
 
 #include "posting/KeyNotation.h"
 #include "posting/PostSequence.h"
+#include "posting/PostWaits.h"
 
 namespace postclock::posting {
 
@@ -12,13 +13,6 @@ namespace {
 constexpr std::string_view kSubmit = "{ENTER}";
 constexpr std::string_view kSubmitKeys[] = {"{%TAB}", "{TAB}", kSubmit, "{~}"};
 constexpr std::string_view kCloseTabKeys = "^w";
-
-// A browser started by the open shows its window after some seconds and its page after more;
-// the keys wait at least this long, and give up after the last.
-constexpr std::int64_t kEarliestKeysMs = 5000;
-constexpr std::int64_t kGiveUpMs = 30000;
-// The page has this long after the keys to show that it was submitted, then Ctrl+W goes.
-constexpr std::int64_t kCloseAfterMs = 5000;
 
 constexpr std::string_view kLocked = "the screen is locked";
 

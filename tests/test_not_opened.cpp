@@ -80,8 +80,8 @@ TEST_F(NotOpened, AGoodUrlIniSaysNothing) {
   EXPECT_EQ(form->StatusBarLabel.ToolTip(), "");
 }
 
-// From the schedule a NUL, a TAB or a C1 control (a Latin-1 byte 0x80 to 0x9F) can reach a text
-// or a link; CR and LF end the line.
+// From the schedule a NUL, a TAB or a C1 control (written as UTF-8) can reach a text or a link;
+// CR and LF end the line. A TAB inside a text goes out (TextAsTyped).
 struct ControlCase {
   const char* name;
   std::string line;
@@ -103,14 +103,14 @@ TEST_P(ControlCharacter, InTheTextOrLinkIsLoggedVisiblyNotOpened) {
             "2026-06-19 12:00:02\tnot sent: " + std::string(c.reason) + "\t" + c.logged);
 }
 
-// From the schedule a NUL, a TAB or a C1 control (a Latin-1 byte 0x80 to 0x9F) can reach a text
-// or a link; CR and LF end the line.
 INSTANTIATE_TEST_SUITE_P(
     Table, ControlCharacter,
     ::testing::Values(ControlCase{"a NUL in the text", std::string("12:00:02 --- He\0llo --- http://l", 32),
                                   "the text holds a control character (U+0000)", "He<U+0000>llo\thttp://l"},
-                      ControlCase{"a TAB in the text", "12:00:02 --- a\tb --- http://l",
-                                  "the text holds a control character (U+0009)", "a<U+0009>b\thttp://l"},
+                      ControlCase{"a vertical tab in the text", "12:00:02 --- a\vb --- http://l",
+                                  "the text holds a control character (U+000B)", "a<U+000B>b\thttp://l"},
+                      ControlCase{"a TAB in the link", "12:00:02 --- ab --- http://l/\tx",
+                                  "the link holds a control character (U+0009)", "ab\thttp://l/<U+0009>x"},
                       ControlCase{"a C1 control in the link", "12:00:02 --- Hi --- http://l/\xC2\x85",
                                   "the link holds a control character (U+0085)", "Hi\thttp://l/<U+0085>"},
                       ControlCase{"DEL and BEL", "12:00:02 --- \x7F\x07 --- \x01",

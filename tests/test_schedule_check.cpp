@@ -112,7 +112,22 @@ TEST_F(ScheduleCheckTest, TwentyFourHourClock) {
       {"dots", Post("09.05.00"), {"1: time \"09.05.00\" never matches"}, 1},
       {"past the day", Post("24:00:00"), {"1: time \"24:00:00\" never matches"}, 1},
       {"a tab is not trimmed, and shown", Post("\t12:00:05"), {"1: time \"<U+0009>12:00:05\" never matches"}, 1},
-      {"spaces only", "   \n", {"1: time \"\" never matches", "1: the text is empty"}, 1},
+      {"spaces only", "   \n", {"1: the time is empty: the line never goes out", "1: the text is empty"}, 1},
+      {"an empty time", Post(""), {"1: the time is empty"}, 1},
+      {"no-break, narrow and ideographic spaces are trimmed",
+       "\xC2\xA0"
+       "12:00:05\xE2\x80\xAF --- \xE3\x80\x80Hello\xC2\xA0 ---\xC2\xA0http://l\n",
+       {},
+       0},
+      {"invisible characters inside the time are shown",
+       Post("12:00\xE2\x80\x8B:05\xC2\xA0PM\xEF\xBB\xBF!"),
+       {"1: time \"12:00<U+200B>:05<U+00A0>PM<U+FEFF>!\" never matches"},
+       1},
+      {"a tab inside the text goes out", Post("12:00:05", "a\tb"), {}, 0},
+      {"curly quotes of Windows-1252 are no control characters",
+       Post("12:00:05", "\x93Hi\x94 \x96 \x85"),
+       {std::string("1: bytes that are not UTF-8, read ") + kLegacyReading},
+       0},
       {"empty lines are skipped but counted", "\n\r\n" + Post("1:00:00"), {"3: time \"1:00:00\""}, 1},
       {"a byte-order mark is no part of the first line",
        "\xEF\xBB\xBF"
@@ -151,7 +166,7 @@ TEST_F(ScheduleCheckTest, TwentyFourHourClock) {
       {"a link written as nothing", "12:00:05 --- Hello --- \n", {"1: the link is empty"}, 0},
       {"not UTF-8",
        Post("12:00:05", "caf\xE9"),
-       {"1: bytes that are not UTF-8, read in the system's 8-bit code page"},
+       {std::string("1: bytes that are not UTF-8, read ") + kLegacyReading},
        0},
       {"six posts in one second go out",
        Post("13:00:00") + Post("13:00:00") + Post("13:00:00") + Post("13:00:00") + Post("13:00:00") + Post("13:00:00"),
@@ -211,15 +226,8 @@ TEST_F(ScheduleCheckTest, TwentyFourHourClock) {
        Post("13:00:00") + Post("13:00:01", "Hi", "http://l/\tx"),
        {"2: a control character (U+0009) in the link"},
        1},
-#ifdef _WIN32
-      // Windows reads the line in its code page, as the scanner does: 0x85 is an ellipsis in 1252.
-      {"a byte 0x85 read in the code page", Post("13:00:00", "dots\x85"), {"1: bytes that are not UTF-8"}, 0},
-#else
-      {"a C1 control read from a Latin-1 byte",
-       Post("13:00:00", "dots\x85"),
-       {"1: a control character (U+0085) in the text", "1: bytes that are not UTF-8"},
-       1},
-#endif
+      // Read as Windows-1252, as the scanner reads it: 0x85 is an ellipsis, not a control.
+      {"a byte 0x85 read as Windows-1252", Post("13:00:00", "dots\x85"), {"1: bytes that are not UTF-8"}, 0},
       {"a binary file",
        std::string("\x7F"
                    "ELF\x02\x01\x01\0\0\0\0\0\n\x03\0>\0",

@@ -59,8 +59,8 @@ const FormatCase kFormatCases[] = {
      Post{"Good morning", "https://a.test/x"}},
     {"TabBeforeTimePreventsMatch", "\t12:00:05---Tabbed---l\r\n", std::nullopt},
     {"TabAfterTimePreventsMatch", "12:00:05\t---Tabbed---l\r\n", std::nullopt},
-    // Kept in the text, so the post holds a control character and is logged, not opened.
-    {"TabInTextStays", "12:00:05---Tab\t---l\r\n", Post{"Tab\t", "l"}, true},
+    // Kept in the text, and taken as typed: it goes out.
+    {"TabInTextStays", "12:00:05---Tab\t---l\r\n", Post{"Tab\t", "l"}},
     {"UpperOfTwoLinesWithOneTime", "12:00:05---Upper---u\r\n12:00:05---Lower---l\r\n", Post{"Upper", "u"}},
     {"FourHyphensBeginTheText", "12:00:05----dash---l\r\n", Post{"-dash", "l"}},
     // An empty text before any post with a text has no count yet, and dispatch logs it.

@@ -200,9 +200,9 @@ TEST_F(StatusTipTest, AddressWithAControlCharacterIsLoggedNotOpened) {
   ASSERT_EQ(sim->opened.size(), 1u);
   EXPECT_EQ(sim->opened[0].target, "https://s.example/c?u=http%3A%2F%2Fl%2F&text=there&via=pchttp%3A%2F%2Fl%2F");
   form->Posting.PageWaitTimer.SetEnabled(false);
-  form->Posting.Dispatch({"tab\tthere", "http://l/"});
+  form->Posting.Dispatch({"bellthere", "http://l/"});
   EXPECT_EQ(sim->opened.size(), 1u);
-  EXPECT_TRUE(ErrorLog().ends_with("tab<U+0009>there\thttp://l/\r\n")) << ErrorLog();
+  EXPECT_TRUE(ErrorLog().ends_with("bell<U+0007>there\thttp://l/\r\n")) << ErrorLog();
 }
 
 }  // namespace

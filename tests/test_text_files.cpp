@@ -102,6 +102,8 @@ TEST_F(TextFilesTest, LineRules) {
        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"}},
       {"invalid byte reads as Latin-1", "caf\xE9\r\n", {"caf\xC3\xA9"}},
       {"lone continuation byte", "\x80x", {Legacy(0x80) + "x"}},
+      // As a Windows editor saves curly quotes and a dash; 0x81 is undefined there, read as Latin-1.
+      {"Windows-1252 punctuation", "\x93q\x94 \x96\x81\r\n", {"\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x93\xC2\x81"}},
       {"overlong form is two Latin-1 chars", "\xC0\xAF", {"\xC3\x80\xC2\xAF"}},
       {"surrogate is three Latin-1 chars", "\xED\xA0\x80", {"\xC3\xAD\xC2\xA0" + Legacy(0x80)}},
       {"past U+10FFFF", "\xF4\x90\x80\x80", {"\xC3\xB4" + Legacy(0x90) + Legacy(0x80) + Legacy(0x80)}},
@@ -164,16 +166,9 @@ TEST_F(TextFilesTest, LinesAcrossBufferBoundaries) {
   std::string expectedLong;
   for (std::size_t i = 0; i < longLine.size(); ++i) {
     const auto b = static_cast<unsigned char>(longLine[i]);
-#ifdef _WIN32
-    // The line is not all UTF-8, so all of it is read in the ANSI code page.
+    // The line is not all UTF-8, so all of it is read by the system's rule: in the ANSI code
+    // page on Windows, as Windows-1252 on Linux.
     expectedLong += b < 0x80 ? std::string(1, longLine[i]) : Legacy(b);
-#else
-    // A lone \xE9 reads as Latin-1; the one after \xC3 belongs to a valid sequence.
-    if (b == 0xE9 && (i == 0 || static_cast<unsigned char>(longLine[i - 1]) != 0xC3))
-      expectedLong += "\xC3\xA9";
-    else
-      expectedLong += longLine[i];
-#endif
   }
   const std::string splitCrLf(kBuf - 1, 'x');  // its CR is the buffer's last byte
   const Lines lines = ReadAllLines(splitCrLf + "\r\n" + longLine + "\r\n" + "tail");

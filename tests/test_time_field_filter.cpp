@@ -55,13 +55,14 @@ TEST(TimeFieldFilter, TextsItCannotStandForMakeEveryLineAMaybe) {
 }
 
 // Never a "no" for a line whose time field is one of the texts, on lines built from the
-// pieces that trip a splitter: spaces, hyphens, separators, tabs and bytes past 0x7F.
+// pieces that trip a splitter: spaces (no-break ones too), hyphens, separators, tabs and bytes
+// past 0x7F.
 TEST(TimeFieldFilter, NeverPassesOverAMatchingLine) {
   const std::vector<std::string> texts{"12:00:01", "12:00:0-", "1-", "9:5"};
   TimeFieldFilter f;
   for (const auto& t : texts) ASSERT_TRUE(f.Add(t));
-  const std::vector<std::string> pieces{" ",        "-",       "---", "\t",  "\xC3\xA9", "\xE9",
-                                        "12:00:01", "12:00:0", "1",   "9:5", "x"};
+  const std::vector<std::string> pieces{" ",       "-", "---", "\t", "\xC3\xA9", "\xE9",         "12:00:01",
+                                        "12:00:0", "1", "9:5", "x",  "\xC2\xA0", "\xE2\x80\xAF", "\xE3\x80\x80"};
   std::mt19937 rng(7);
   int matching = 0;
   for (int i = 0; i < 200000; ++i) {

@@ -3,6 +3,7 @@
 #include "platform/DataPaths.h"
 #include "platform/Trim.h"
 #include "posting/AddressParts.h"
+#include "check/ClockTexts.h"
 
 namespace postclock {
 
@@ -16,6 +17,9 @@ void MainWindow::OnLoad() {
   Posting.SetSessionNote(Notes.waylandSession ? std::string(WaylandNote()) : std::string());
   // Said once: every post to a browser the program cannot see would fail the same way.
   if (Notes.waylandSession) desktop.diagnostics.Warn(WaylandNote());
+  // Said once: the locale decides it for the whole run.
+  Notes.halfDayClock = ShownHalfADayBefore(desktop.clock, desktop.clock.NowMs() / 1000);
+  if (Notes.halfDayClock) desktop.diagnostics.Warn(check::kHalfDayClockNote);
   RefreshStatusTip();
 }
 

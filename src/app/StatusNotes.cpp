@@ -2,6 +2,7 @@
 
 #include "BuildConstants.h"
 #include "app/MainWindow.h"
+#include "check/ClockTexts.h"
 
 namespace postclock {
 
@@ -31,6 +32,11 @@ std::string StatusTipText(const StatusNotes& notes) {
   if (notes.waylandSession) {
     std::string note(WaylandNote());
     note.front() = 'I';
+    AddSentence(tip, note);
+  }
+  if (notes.halfDayClock) {
+    std::string note(check::kHalfDayClockNote);
+    note.front() = 'T';
     AddSentence(tip, note);
   }
   if (notes.neverLines > 0) AddSentence(tip, Lines(notes.neverLines) + " can never go out: run postclock --check");

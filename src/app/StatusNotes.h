@@ -30,6 +30,8 @@ struct StatusNotes {
   bool waylandSession = false;
   // The next post due, "08:30:00 Merry Christmas"; empty when none is known within a day.
   std::string nextPost;
+  // The clock shows the same text morning and afternoon (ShownHalfADayBefore).
+  bool halfDayClock = false;
   // What became of the last post: its local date and time and its outcome; empty before any.
   std::string lastOutcome;
   // Whether the scheduler runs; the status bar says it by its colour.

@@ -27,7 +27,7 @@ std::size_t Separators(std::string_view line) {
 // "a control character (U+0000) in the text" when the text or the link holds one.
 std::optional<std::string> ControlIn(std::string_view text, std::string_view link) {
   const char* where = "text";
-  auto c = posting::FirstControlCharacter(text);
+  auto c = posting::FirstControlInText(text);
   if (!c) {
     where = "link";
     c = posting::FirstControlCharacter(link);
@@ -65,7 +65,7 @@ void ScheduleCheck::ReadDated(const scheduler::DatedTime& dated, Line& result, A
       break;
     case Kind::Past:
       add([&] {
-        return "date " + std::string(dated.date) + " at " + posting::Visible(dated.time) +
+        return "date " + std::string(dated.date) + " at " + posting::ShowInvisible(dated.time) +
                " has gone by: the line goes out no more";
       });
       break;
@@ -97,23 +97,28 @@ ScheduleCheck::Line ScheduleCheck::Read(std::size_t number, std::string_view lin
   }
 
   const auto fields = scheduler::SplitScheduleLine(line);
-  result.second = clock_.SecondOf(fields.time);
+  // An empty time never matches, even while the clock shows nothing.
+  if (!fields.time.empty()) result.second = clock_.SecondOf(fields.time);
   const auto dated = result.second ? std::nullopt : scheduler::SplitDated(fields.time);
   const auto neverMatches = [&](std::string_view time) {
     result.never = true;
     add([&] {
-      std::string message = "time \"" + posting::Visible(time) + "\" never matches";
+      std::string message = "time \"" + posting::ShowInvisible(time) + "\" never matches";
       if (clock_.Example().empty())
         message += ": the clock gives no time";
       else
-        message += ": the clock shows times like " + clock_.Example();
+        message += ": the clock shows times like " + posting::ShowInvisible(clock_.Example());
       return message;
     });
   };
-  if (dated)
+  if (fields.time.empty()) {
+    result.never = true;
+    add([] { return std::string("the time is empty: the line never goes out"); });
+  } else if (dated) {
     ReadDated(*dated, result, add, neverMatches);
-  else if (!result.second)
+  } else if (!result.second) {
     neverMatches(fields.time);
+  }
   const std::size_t length = posting::PostLength(fields.text);
   if (length > kLengthLimit) {
     result.logged = result.never = true;
@@ -131,10 +136,7 @@ ScheduleCheck::Line ScheduleCheck::Read(std::size_t number, std::string_view lin
   if (fields.text.empty()) add([] { return std::string("the text is empty"); });
   // A link may be left out; one written as nothing after its "---" is a slip.
   if (fields.link.empty() && separators >= 2) add([] { return std::string("the link is empty"); });
-  if (notUtf8)
-    add([] {
-      return std::string("bytes that are not UTF-8, read in the system's 8-bit code page: save the file as UTF-8");
-    });
+  if (notUtf8) add([&] { return "bytes that are not UTF-8, read " + legacyReading_ + ": save the file as UTF-8"; });
   return result;
 }
 
@@ -298,6 +300,7 @@ bool ReadLines(const ReadPieces& read, const platform::TextFiles& files, Visit v
 }  // namespace
 
 bool CheckSchedule(const ReadPieces& read, const platform::TextFiles& files, ScheduleCheck& check) {
+  check.SetLegacyReading(files.LegacyReading());
   bool ok = ReadLines(read, files,
                       [&](std::size_t n, std::string_view line, bool notUtf8) { check.AddLine(n, line, notUtf8); });
   check.Finish();

@@ -51,6 +51,8 @@ class ScheduleCheck {
   // After the first reading: plays the day through the serving model.
   void Finish();
   bool Reports() const { return static_cast<bool>(report_); }
+  // How the files read a line that is not UTF-8 (TextFiles::LegacyReading), for the report.
+  void SetLegacyReading(std::string words) { legacyReading_ = std::move(words); }
 
   // Second reading, the same lines again: reports their problems in line order, except that a
   // run of late lines is reported when it ends, after the other problems of the lines within it.
@@ -85,6 +87,7 @@ class ScheduleCheck {
   std::vector<Crowd> crowds_;     // by second of the day, made with the first line that has one
   std::vector<Problem> pending_;  // the problems of the line being reported
   std::size_t neverLines_ = 0;
+  std::string legacyReading_ = "in the system's 8-bit code page";
   bool seenText_ = false;
   bool utf16_ = false;
   // The run of late lines being reported: its first and last line and how many it holds.

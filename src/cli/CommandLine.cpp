@@ -7,6 +7,7 @@
 #include "BuildConstants.h"
 #include "platform/DataPaths.h"
 #include "posting/AddressParts.h"
+#include "platform/ClockText.h"
 #include "check/ClockTexts.h"
 #include "check/NextPosts.h"
 #include "check/ScheduleCheck.h"
@@ -99,6 +100,11 @@ int Check(const std::optional<std::string>& file, Services& services, std::ostre
   std::string why;
   const check::ClockTexts clock(services.clock, services.clock.NowMs() / 1000);
   bool any = false;
+  // Before the lines: it concerns every one of them.
+  if (ShownHalfADayBefore(services.clock, services.clock.NowMs() / 1000)) {
+    out << path << ": " << check::kHalfDayClockNote << "\n";
+    any = true;
+  }
   check::ScheduleCheck schedule(clock, [&](const check::Problem& p) {
     out << path << ':' << p.line << ": " << p.message << "\n";
     any = true;

@@ -25,6 +25,13 @@ class Clock {
   // seconds, with the format's separators and designators, no date); nullopt when it cannot
   // be read or converted.
   virtual std::optional<std::string> TimeText(std::int64_t epochSecond) const = 0;
+  // The same time of day as TimeText, named by the zone of the other season (winter time for a
+  // summer second, and the other way round), for a format that names the zone; nullopt when it
+  // names none, or the zone keeps one time all year.
+  virtual std::optional<std::string> OtherSeasonTimeText(std::int64_t epochSecond) const {
+    (void)epochSecond;
+    return std::nullopt;
+  }
   // The local date and time of a real second as "YYYY-MM-DD HH:MM:SS", whatever the locale;
   // nullopt when it cannot be converted.
   virtual std::optional<std::string> LocalStamp(std::int64_t epochSecond) const = 0;

@@ -37,6 +37,8 @@ class TextFiles {
   }
   // Appends a line from ReadRawLines to `out` decoded as ReadLine would have read it.
   virtual void AppendDecoded(std::string& out, std::string_view raw) const { out.append(raw); }
+  // How a line that is not all UTF-8 is read, in words that follow "read" ("as Windows-1252").
+  virtual std::string LegacyReading() const { return "in the system's 8-bit code page"; }
   // Reads two comma-separated fields (a field in double quotes may hold commas); returns how
   // many were delivered, 0 to 2: the first field read is delivered even when the second fails.
   virtual int ReadTwoFields(std::string& first, std::string& second) = 0;

@@ -61,8 +61,17 @@ bool IsUtf8(std::string_view bytes) {
   return true;
 }
 
-void Latin1Fallback(std::string& out, std::string_view line) {
-  for (std::size_t pos = 0; pos < line.size();) AppendUtf8(out, NextCodePoint(line, pos));
+void Windows1252Fallback(std::string& out, std::string_view line) {
+  // 0x80 to 0x9F; the rest of the bytes are their Latin-1 characters.
+  static constexpr char16_t kHigh[32] = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+  };
+  for (const char ch : line) {
+    const auto b = static_cast<unsigned char>(ch);
+    AppendUtf8(out, b >= 0x80 && b <= 0x9F ? char32_t{kHigh[b - 0x80]} : char32_t{b});
+  }
 }
 
 void AppendFileText(std::string& out, std::string_view line, DecodeLegacyLine legacy) {

@@ -46,9 +46,10 @@ bool IsUtf8(std::string_view bytes);
 // program's text of the whole line to `out`. One per system, used by every reader of the files.
 using DecodeLegacyLine = void (*)(std::string& out, std::string_view line);
 
-// Linux: the locale's character set is UTF-8, so the well-formed sequences stand as they are,
-// and any other byte is its Latin-1 character.
-void Latin1Fallback(std::string& out, std::string_view line);
+// Linux: a line that is not UTF-8 most likely comes from a Windows editor, so the whole line is
+// read as Windows-1252 (curly quotes and dashes included); its five undefined bytes (81 8D 8F 90
+// 9D) are their Latin-1 characters.
+void Windows1252Fallback(std::string& out, std::string_view line);
 
 // Appends a line of a text file to `out` as the program's text: as it stands when it is all
 // UTF-8, else as `legacy` decodes it.

@@ -60,4 +60,13 @@ std::optional<char32_t> FirstControlCharacter(std::string_view utf8) {
   return std::nullopt;
 }
 
+std::optional<char32_t> FirstControlInText(std::string_view utf8) {
+  std::size_t skipped = 0;
+  while (const auto at = FirstControlAt(utf8.substr(skipped))) {
+    if (at->character != '\t') return at->character;
+    skipped += at->offset + at->bytes;
+  }
+  return std::nullopt;
+}
+
 }  // namespace postclock::posting

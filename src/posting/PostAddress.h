@@ -30,5 +30,8 @@ std::optional<ControlAt> FirstControlAt(std::string_view utf8);
 // or an address: it reaches the service as something else than was meant, and a NUL cuts the
 // address short.
 std::optional<char32_t> FirstControlCharacter(std::string_view utf8);
+// The same for a post's text, where a TAB is taken as typed: it goes out as %09 like any other
+// character, and the logs name it.
+std::optional<char32_t> FirstControlInText(std::string_view utf8);
 
 }  // namespace postclock::posting

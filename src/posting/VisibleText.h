@@ -11,6 +11,11 @@ namespace postclock::posting {
 void AppendVisible(std::string& out, std::string_view utf8);
 std::string Visible(std::string_view utf8);
 
+// Like Visible, and also each character that shows as nothing or as a plain space: the spaces
+// other than U+0020, joiners, direction marks, the byte-order mark. For text shown to a user
+// who must tell what is really there, as the schedule check does.
+std::string ShowInvisible(std::string_view utf8);
+
 // "U+XXXX", the way a character is named to people.
 std::string CodePointName(char32_t c);
 

@@ -10,11 +10,17 @@ namespace postclock::scheduler {
 
 namespace {
 
-// Whether the line was decided already; if so, that decision is taken up by this line, so
-// that an equal line further down counts as another post.
-bool ClaimDecided(ScanState& scan, const ScheduleLine& fields) {
+// Whether the line was decided already, for the due second `due` (none: a missed second); if
+// so, that decision is taken up by this line, so that an equal line further down counts as
+// another post. With a clock that shows the same text twice a day, a decision half a day away
+// was the other time's.
+bool ClaimDecided(ScanState& scan, const ScheduleLine& fields, const DueSecond* due) {
   for (std::size_t i = 0; i < scan.decidedCount; ++i) {
     DecidedLine& d = scan.decided[i];
+    if (due && due->halfDay) {
+      const std::int64_t apart = due->second - d.at;
+      if (apart >= ScanState::kOnceWithinSecondsHalfDay || apart <= -ScanState::kOnceWithinSecondsHalfDay) continue;
+    }
     if (!d.claimed && d.time == fields.time && d.text == fields.text && d.link == fields.link) {
       d.claimed = true;
       return true;
@@ -41,12 +47,18 @@ void Remember(ScanState& scan, std::int64_t now, std::string_view time, std::str
   d.claimed = false;
 }
 
+// Whether a time is the second's clock text, or the same time named by the other season's zone:
+// a line goes out at its time of day whichever season it was written in.
+bool Shows(const DueSecond& d, std::string_view time) {
+  return d.text == time || (!d.otherSeason.empty() && d.otherSeason == time);
+}
+
 // A line is one of a due second's posts when its time field is the second's clock text, or
 // when it names the second's local date and the time part is that text.
 bool DueAt(const DueSecond& d, std::string_view field, const std::optional<DatedTime>& dated) {
   if (!d.known) return false;
-  if (d.text == field) return true;
-  return dated && d.date && d.text == dated->time && d.date->Text() == dated->date;
+  if (Shows(d, field)) return true;
+  return dated && d.date && Shows(d, dated->time) && d.date->Text() == dated->date;
 }
 
 // Whether the line's time was shown by a second that ran more than a minute ago and was never
@@ -70,13 +82,18 @@ void BeginPass(ScanState& scan, std::int64_t oldest) {
   // Most lines are passed over from their first bytes, undecoded; only those whose time may be
   // one of the texts looked for are decoded and compared.
   scan.filter.Clear();
-  for (std::size_t i = 0; i < scan.dueCount; ++i)
-    if (scan.due[i].known) scan.filter.Add(scan.due[i].text);
+  for (std::size_t i = 0; i < scan.dueCount; ++i) {
+    if (!scan.due[i].known) continue;
+    scan.filter.Add(scan.due[i].text);
+    if (!scan.due[i].otherSeason.empty()) scan.filter.Add(scan.due[i].otherSeason);
+  }
   for (const auto& t : scan.missedTexts) scan.filter.Add(t);
 }
 
 void PassLine(ScanState& scan, std::string_view line) {
   const auto fields = SplitScheduleLine(line);
+  // Whatever the clock shows, even nothing at all.
+  if (fields.time.empty()) return;
   const auto dated = SplitDated(fields.time);
   // The earliest due second this line belongs to: with a clock set back or an hour that
   // repeats, two due seconds may share a clock text.
@@ -88,8 +105,8 @@ void PassLine(ScanState& scan, std::string_view line) {
   }
   const bool longAgo = DueLongAgo(scan, fields.time, dated);
   if (second < 0 && !longAgo) return;
-  if (ClaimDecided(scan, fields)) return;
   DueSecond* due = second < 0 ? nullptr : &scan.due[static_cast<std::size_t>(second)];
+  if (ClaimDecided(scan, fields, due)) return;
   if (longAgo || due->second + due->excused < scan.oldest) {
     NoteMissed(scan, fields);
     return;

@@ -20,7 +20,9 @@ namespace postclock::scheduler {
 struct DueSecond {
   std::int64_t second = 0;  // real time, seconds since the epoch
   std::string text;         // its clock text
+  std::string otherSeason;  // the same time named by the other season's zone; empty if none
   bool known = false;       // false when the clock could not give the text: no line matches
+  bool halfDay = false;     // the clock showed the same text half a day before
   int waiting = 0;          // its lines not yet decided, met so far by the current pass
   // Its local date, which a dated line must name; none when the clock could not give it.
   std::optional<platform::LocalDate> date;
@@ -65,6 +67,9 @@ struct ScanState {
   // A line goes out at most once for the same clock text within this time, whatever the
   // system clock does meanwhile (set back, or the hour that repeats when summer time ends).
   static constexpr std::int64_t kOnceWithinSeconds = 12 * 60 * 60;
+  // With a clock that shows each text twice a day, both times are due: the guard then keeps only
+  // to the hour that summer time repeats (or a clock set back by a few hours).
+  static constexpr std::int64_t kOnceWithinSecondsHalfDay = 6 * 60 * 60;
 
   // The last real second whose lines have been looked at; seconds after it that lie in a
   // span are compared at the next tick, whatever the display shows by then.
@@ -79,7 +84,8 @@ struct ScanState {
   struct CachedText {
     std::int64_t second = std::numeric_limits<std::int64_t>::min();
     bool known = false;
-    std::string text;
+    bool halfDay = false;
+    std::string text, otherSeason;
     std::optional<platform::LocalDate> date;
   };
   std::array<CachedText, kTextCacheSize> texts;

@@ -28,10 +28,14 @@ const ScanState::CachedText& ClockTextOf(ScanState& scan, const platform::Clock&
     const auto timeText = clock.TimeText(second);
     slot.known = timeText.has_value();
     slot.date = clock.LocalDateOf(second);
-    if (slot.known)
+    slot.text.clear();
+    slot.otherSeason.clear();
+    slot.halfDay = false;
+    if (slot.known) {
       slot.text = TickClockText(*timeText);
-    else
-      slot.text.clear();
+      if (const auto other = clock.OtherSeasonTimeText(second)) slot.otherSeason = TickClockText(*other);
+      slot.halfDay = ShownHalfADayBefore(clock, second);
+    }
   }
   return slot;
 }
@@ -52,16 +56,17 @@ void ExcuseLastPost(ScanState& scan, std::int64_t current) {
   for (std::size_t i = 0; i < scan.dueCount; ++i) Excuse(scan, scan.due[i]);
 }
 
-void AddDue(ScanState& scan, std::int64_t second, std::string_view text, bool known,
-            const std::optional<platform::LocalDate>& date) {
+void AddDue(ScanState& scan, std::int64_t second, const ScanState::CachedText& text) {
   for (std::size_t i = 0; i < scan.dueCount; ++i)
     if (scan.due[i].second == second) return;
   if (scan.dueCount == scan.due.size()) return;
   DueSecond& d = scan.due[scan.dueCount++];
   d.second = second;
-  d.text.assign(text);
-  d.known = known;
-  d.date = date;
+  d.text.assign(text.text);
+  d.otherSeason.assign(text.otherSeason);
+  d.known = text.known;
+  d.halfDay = text.halfDay;
+  d.date = text.date;
   d.waiting = 0;
   d.excused = 0;
   Excuse(scan, d);
@@ -102,6 +107,7 @@ void GatherMissed(ScanState& scan, const platform::Clock& clock, std::int64_t lo
       scan.missedTexts.push_back(TickClockText(*t));
       if (const auto date = clock.LocalDateOf(s))
         scan.missedStamps.push_back(std::string(date->Text()) + ' ' + scan.missedTexts.back());
+      if (auto other = clock.OtherSeasonTimeText(s)) scan.missedTexts.push_back(TickClockText(*other));
     }
 }
 
@@ -111,10 +117,13 @@ void GatherDue(ScanState& scan, const platform::Clock& clock, CurrentSecond curr
   for (std::int64_t s = lo; s <= hi; ++s) {
     if (s == current.second && current.stray) {
       if (scan.hasStray && shown == scan.strayText) continue;
-      AddDue(scan, s, shown, true, ClockTextOf(scan, clock, s).date);
+      ScanState::CachedText stray;
+      stray.known = true;
+      stray.text.assign(shown);
+      stray.date = ClockTextOf(scan, clock, s).date;
+      AddDue(scan, s, stray);
     } else {
-      const auto& t = ClockTextOf(scan, clock, s);
-      AddDue(scan, s, t.text, t.known, t.date);
+      AddDue(scan, s, ClockTextOf(scan, clock, s));
     }
   }
 }

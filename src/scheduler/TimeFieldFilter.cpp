@@ -50,11 +50,15 @@ bool TimeFieldFilter::MayMatch(std::string_view line) const {
 }
 
 bool TimeFieldFilter::MayMatchAt(std::string_view line, std::size_t start) const {
+  // A byte past 0x7F may begin a space that is trimmed (U+00A0, say, as UTF-8 or as its
+  // Windows-1252 byte); the line is then compared in full.
+  if (start < line.size() && static_cast<unsigned char>(line[start]) >= 0x80) return true;
   for (std::size_t k = 0; k < lengthCount_; ++k) {
     const std::size_t n = lengths_[k];
     if (line.size() - start < n) continue;
     // The field ends right after the text: at the end, at a space or at a separator.
-    if (start + n < line.size() && line[start + n] != ' ' && line[start + n] != '-') continue;
+    const auto after = start + n < line.size() ? static_cast<unsigned char>(line[start + n]) : ' ';
+    if (after != ' ' && after != '-' && after < 0x80) continue;
     const std::uint32_t h = Hash(line.data() + start, n) % kBits;
     if (bits_[h / 64] & (std::uint64_t{1} << (h % 64))) return true;
   }

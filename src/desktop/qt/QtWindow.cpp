@@ -4,8 +4,11 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -125,12 +128,28 @@ Button* QtWindow::StripButton(Control& c) const {
 }
 
 // The clock's looks, which the control does not carry.
+void QtWindow::FitClockFont(QLineEdit& clock) {
+  // A time copied from the clock must be the whole time: a text wider than the box would be
+  // scrolled, its first or last characters hidden. The box keeps its size; the font shrinks.
+  constexpr double kPoints = 14.25, kSmallest = 6.0, kStep = 0.25;
+  QStyleOptionFrame option;
+  option.initFrom(&clock);
+  option.lineWidth = clock.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &clock);
+  // QLineEdit keeps 2 px of margin at each side of its contents, and a pixel for its cursor.
+  const double room = clock.style()->subElementRect(QStyle::SE_LineEditContents, &option, &clock).width() - 4 - 1;
+  const QString text = clock.text();
+  double points = kPoints;
+  while (points > kSmallest && QFontMetricsF(Arial(points)).horizontalAdvance(text) > room) points -= kStep;
+  if (clock.font().pointSizeF() != points) clock.setFont(Arial(points));
+}
+
 void QtWindow::StyleClockBox() {
   for (auto& m : mirrors_) {
     if (m->textBox != &form_->ClockBox) continue;
     auto* clock = static_cast<QLineEdit*>(m->widget);
     clock->setFont(Arial(14.25));
     clock->setAlignment(Qt::AlignCenter);
+    FitClockFont(*clock);
     QPalette pal = clock->palette();
     pal.setColor(QPalette::Text, ToQColor(kNavy));
     pal.setColor(QPalette::Base, ToQColor(kLightGrey));
@@ -153,7 +172,11 @@ void QtWindow::SetTabOrder() {
 void QtWindow::MirrorProperty(const Mirror& m, Property p) {
   switch (p) {
     case Property::Text:
-      if (m.textBox) static_cast<QLineEdit*>(m.widget)->setText(ToQString(m.textBox->Text()));
+      if (m.textBox) {
+        auto* box = static_cast<QLineEdit*>(m.widget);
+        box->setText(ToQString(m.textBox->Text()));
+        if (m.textBox == &form_->ClockBox) FitClockFont(*box);
+      }
       break;
     case Property::Caption:
       if (m.label) static_cast<QLabel*>(m.widget)->setText(ToQString(m.label->Caption()));

@@ -14,6 +14,8 @@ namespace postclock {
 class MainWindow;
 }
 
+class QLineEdit;
+
 namespace postclock::qt {
 
 // The program's window on a Qt desktop. It mirrors the form's controls into widgets, drives the
@@ -71,6 +73,8 @@ class QtWindow : public QWidget, public platform::Window {
   void AddMirror(Control& c);
   Button* StripButton(Control& c) const;
   void StyleClockBox();
+  // The clock box's font: its own size, or a smaller one when its text would not fit whole.
+  void FitClockFont(QLineEdit& clock);
   void SetTabOrder();
   // Tells the form when the window comes into sight or leaves it.
   void NoteSeen();

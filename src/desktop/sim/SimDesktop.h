@@ -57,6 +57,10 @@ class SimDesktop : public platform::Window,
 
   // Time of day: by default the UTC time of the second as HH:MM:SS.
   std::function<std::optional<std::string>(std::int64_t epochSecond)> timeText;
+  // The clock's OtherSeasonTimeText; none by default, as for a clock that names no zone.
+  std::function<std::optional<std::string>(std::int64_t epochSecond)> otherSeasonText = [](std::int64_t) {
+    return std::optional<std::string>();
+  };
 
   // Window.
   bool SetOuterWidth(Twips width) override;
@@ -88,6 +92,9 @@ class SimDesktop : public platform::Window,
   // Clock.
   std::int64_t NowMs() const override { return nowUs_ / 1000 + clockOffsetMs_; }
   std::optional<std::string> TimeText(std::int64_t epochSecond) const override { return timeText(epochSecond); }
+  std::optional<std::string> OtherSeasonTimeText(std::int64_t epochSecond) const override {
+    return otherSeasonText(epochSecond);
+  }
   // Local time is UTC on the simulated desktop, unless `utcOffset` says how far ahead of UTC
   // each real second is (summer time, say; `timeText` should then follow it).
   std::optional<std::string> LocalStamp(std::int64_t epochSecond) const override;

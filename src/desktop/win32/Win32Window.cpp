@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -99,6 +100,7 @@ Win32Window::~Win32Window() {
     if (m->brush) DeleteObject(m->brush);
   if (buttonFont_) DeleteObject(buttonFont_);
   if (clockFont_) DeleteObject(clockFont_);
+  if (smallClockFont_) DeleteObject(smallClockFont_);
   if (windowBrush_) DeleteObject(windowBrush_);
 }
 
@@ -213,10 +215,68 @@ const Win32Window::Mirror* Win32Window::MirrorOf(HWND control) const {
   return nullptr;
 }
 
+void Win32Window::FitClockFont(HWND clock) {
+  // A time copied from the clock must be the whole time: an edit control scrolls a text wider
+  // than itself, its first or last characters hidden. The box keeps its size; the font shrinks.
+  const int length = GetWindowTextLengthW(clock);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  GetWindowTextW(clock, text.data(), length + 1);
+  RECT format{};
+  SendMessageW(clock, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+  const int room = format.right - format.left - 1;  // a pixel for the caret
+  HDC dc = GetDC(clock);
+  if (!dc) return;
+  auto width = [&](HFONT font) {
+    const HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), length, &size);
+    SelectObject(dc, old);
+    return size.cx;
+  };
+  auto arial = [](int height) {
+    return CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial");
+  };
+  // The font's own height when the text fits; else the greatest smaller one that fits, down to
+  // 6 points.
+  int height = 0;
+  if (width(clockFont_) > room) {
+    const int smallest = static_cast<int>(std::lround(6.0 * dpiY_ / 72.0));
+    height = static_cast<int>(std::lround(14.25 * dpiY_ / 72.0)) - 1;
+    for (; height > smallest; --height) {
+      HFONT trial = arial(height);
+      const bool fits = trial && width(trial) <= room;
+      if (trial) DeleteObject(trial);
+      if (fits) break;
+    }
+  }
+  ReleaseDC(clock, dc);
+  if (height == 0) {
+    if (reinterpret_cast<HFONT>(SendMessageW(clock, WM_GETFONT, 0, 0)) != clockFont_)
+      SendMessageW(clock, WM_SETFONT, reinterpret_cast<WPARAM>(clockFont_), TRUE);
+    return;
+  }
+  if (height == smallClockHeight_ && smallClockFont_) {
+    if (reinterpret_cast<HFONT>(SendMessageW(clock, WM_GETFONT, 0, 0)) != smallClockFont_)
+      SendMessageW(clock, WM_SETFONT, reinterpret_cast<WPARAM>(smallClockFont_), TRUE);
+    return;
+  }
+  HFONT smaller = arial(height);
+  if (!smaller) return;
+  // The control lets go of the old font before it is deleted.
+  SendMessageW(clock, WM_SETFONT, reinterpret_cast<WPARAM>(smaller), TRUE);
+  if (smallClockFont_) DeleteObject(smallClockFont_);
+  smallClockFont_ = smaller;
+  smallClockHeight_ = height;
+}
+
 void Win32Window::MirrorProperty(const Mirror& m, Property p) {
   switch (p) {
     case Property::Text:
-      if (m.textBox) SetWindowTextW(m.hwnd, Wide(m.textBox->Text()).c_str());
+      if (m.textBox) {
+        SetWindowTextW(m.hwnd, Wide(m.textBox->Text()).c_str());
+        if (m.textBox == &form_->ClockBox) FitClockFont(m.hwnd);
+      }
       break;
     case Property::Caption:
       if (m.label) SetWindowTextW(m.hwnd, Wide(m.label->Caption()).c_str());

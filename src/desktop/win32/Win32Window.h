@@ -67,6 +67,8 @@ class Win32Window : public platform::Window {
   bool FireTimer(WPARAM id);
   LRESULT ControlColours(const Mirror& m, UINT message, HDC dc);
   void Destroyed();
+  // The clock box's font: its own size, or a smaller one when its text would not fit whole.
+  void FitClockFont(HWND clock);
   const Mirror* MirrorOf(HWND control) const;
 
   HWND hwnd_ = nullptr;
@@ -75,6 +77,8 @@ class Win32Window : public platform::Window {
   HICON smallIcon_ = nullptr;
   HFONT buttonFont_ = nullptr;
   HFONT clockFont_ = nullptr;
+  HFONT smallClockFont_ = nullptr;  // the smaller size the clock's text last needed, if any
+  int smallClockHeight_ = 0;        // its height in pixels
   HFONT defaultFont_ = nullptr;
   HBRUSH windowBrush_ = nullptr;
   int dpiX_ = 96, dpiY_ = 96;

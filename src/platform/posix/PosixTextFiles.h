@@ -26,15 +26,16 @@ class PosixByteFile : public platform::ByteFile {
   int lastErrno_ = 0;
 };
 
-// File number 1 on Linux: UTF-8, the locale's character set; in a line that is not all UTF-8,
-// a byte that is not is the Latin-1 character of that byte.
+// File number 1 on Linux: UTF-8, the locale's character set; a line that is not all UTF-8 is
+// read as Windows-1252.
 class PosixTextFiles : public platform::DecodingTextFiles {
  public:
-  PosixTextFiles() : DecodingTextFiles(file_, platform::Latin1Fallback) {}
+  PosixTextFiles() : DecodingTextFiles(file_, platform::Windows1252Fallback) {}
   // Closes while file_ still exists.
   ~PosixTextFiles() override { CloseAll(); }
 
   std::optional<Stamp> StampOf(const std::string& path) const override;
+  std::string LegacyReading() const override { return "as Windows-1252"; }
 
  private:
   PosixByteFile file_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "platform/win32/Wide.h"
 
@@ -56,10 +57,13 @@ std::optional<platform::LocalDate> Win32Clock::LocalDateOf(std::int64_t epochSec
 std::optional<std::string> Win32Clock::TimeText(std::int64_t epochSecond) const {
   SYSTEMTIME local;
   if (!LocalTimeOf(epochSecond, local)) return std::nullopt;
-  wchar_t buf[128];
-  const int n = GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &local, nullptr, buf, static_cast<int>(std::size(buf)));
+  // The length first: a user's format may be longer than any buffer chosen here.
+  const int size = GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &local, nullptr, nullptr, 0);
+  if (size <= 1) return std::nullopt;
+  std::wstring buf(static_cast<std::size_t>(size), L'\0');
+  const int n = GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &local, nullptr, buf.data(), size);
   if (n <= 1) return std::nullopt;
-  return Narrow(std::wstring_view(buf, static_cast<std::size_t>(n - 1)));
+  return Narrow(std::wstring_view(buf.data(), static_cast<std::size_t>(n - 1)));
 }
 
 }  // namespace postclock::win32

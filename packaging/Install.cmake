@@ -5,12 +5,13 @@
 #   <prefix>/lib/postclock/Data/            the sample data, never over the user's own files
 #   <prefix>/bin/postclock                  a symbolic link to the program
 #   $XDG_CONFIG_HOME/autostart/postclock.desktop  with POSTCLOCK_AUTOSTART (default
-#                                                 ~/.config/autostart)
+#                                                 ~/.config/autostart); runs postclock --start
 # The program finds its data through /proc/self/exe, which names the real file behind the link.
 #
 # For a system package (POSTCLOCK_SYSTEM_LAYOUT, prefix /usr; scripts/build-deb.sh):
 #   <prefix>/bin/postclock
 #   <prefix>/share/postclock/{help.htm,Url.ini}   the help page, the sample a data folder starts from
+#   <prefix>/share/postclock/autostart/postclock.desktop   an entry a user may copy to start at login
 #   <prefix>/share/metainfo/org.example.postclock.metainfo.xml
 #   <prefix>/share/man/man1/postclock.1
 # Nobody can write beside such a program, so each user's data folder is made under
@@ -46,11 +47,17 @@ if(POSTCLOCK_SYSTEM_LAYOUT)
   # The menu runs it from the PATH, where the package puts it.
   set(POSTCLOCK_EXEC postclock)
   configure_file(${CMAKE_SOURCE_DIR}/packaging/postclock.desktop.in ${CMAKE_BINARY_DIR}/packaging/postclock.desktop @ONLY)
+  # Offered, not put in /etc/xdg/autostart: that would start it at every user's login. A user
+  # copies it into ~/.config/autostart; it starts the scheduler running.
+  set(POSTCLOCK_EXEC "postclock --start")
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/postclock.desktop.in ${CMAKE_BINARY_DIR}/packaging/autostart/postclock.desktop @ONLY)
+  set(POSTCLOCK_EXEC postclock)
   string(TIMESTAMP POSTCLOCK_RELEASE_DATE "%Y-%m-%d" UTC)
   configure_file(${CMAKE_SOURCE_DIR}/packaging/postclock.metainfo.xml
                  ${CMAKE_BINARY_DIR}/packaging/org.example.postclock.metainfo.xml @ONLY)
   configure_file(${CMAKE_SOURCE_DIR}/packaging/postclock.1 ${CMAKE_BINARY_DIR}/packaging/postclock.1 @ONLY)
   install(FILES ${CMAKE_BINARY_DIR}/packaging/postclock.desktop DESTINATION share/applications)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/autostart/postclock.desktop DESTINATION share/postclock/autostart)
   install(FILES ${CMAKE_BINARY_DIR}/packaging/org.example.postclock.metainfo.xml DESTINATION share/metainfo)
   install(FILES ${CMAKE_BINARY_DIR}/packaging/postclock.1 DESTINATION share/man/man1)
   return()
@@ -100,6 +107,8 @@ install(CODE "
   set(_autostart \"\$ENV{DESTDIR}\${_autostart}/autostart/postclock.desktop\")
   set(_wanted \"${POSTCLOCK_AUTOSTART}\")
   if(_wanted)
+    # Started paused, a start at login would send nothing until someone pressed Start.
+    string(APPEND POSTCLOCK_EXEC \" --start\")
     configure_file(\"${CMAKE_SOURCE_DIR}/packaging/postclock.desktop.in\" \"\${_autostart}\" @ONLY)
     message(STATUS \"Installing: \${_autostart}\")
   elseif(EXISTS \"\${_autostart}\")

@@ -38,7 +38,14 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage/postclock/Data"
 cp build-windows/postclock.exe "$stage/postclock/"
-cp Data/Url.ini Data/help.htm "$stage/postclock/Data/"
+cp Data/Url.ini "$stage/postclock/Data/"
+# One help page for both systems: the Linux passages are marked, each followed by the Windows one
+# in a comment that a browser on Linux does not show.
+perl -0pe 's/<!--linux-->.*?<!--\/linux-->//gs; s/<!--windows:(.*?)-->/$1/gs' Data/help.htm >"$stage/postclock/Data/help.htm"
+if grep -nE '~/|\.local|package manager|terminal|Notepad2/|<!--(linux|windows)' "$stage/postclock/Data/help.htm" >&2; then
+  echo "the Windows help page still speaks of Linux (above)" >&2
+  exit 1
+fi
 : >"$stage/postclock/Data/Scheduled.db"
 rm -f build-windows/postclock-windows.zip
 (cd "$stage" && zip -q -r -X "$root/build-windows/postclock-windows.zip" postclock)

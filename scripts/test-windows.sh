@@ -10,7 +10,8 @@ scripts/install-deps.sh --test --windows
 jobs=${POSTCLOCK_JOBS:-$(nproc)}
 POSTCLOCK_JOBS=$jobs scripts/build-windows.sh -DPOSTCLOCK_WERROR=ON
 cross=build-windows/cross
-cmake --build "$cross" -j"$jobs" --target postclock_tests postclock_alloc_tests postclock_keylog postclock_record_args postclock_launcher
+cmake --build "$cross" -j"$jobs" --target postclock_tests postclock_alloc_tests postclock_keylog postclock_record_args postclock_launcher \
+  postclock_tooltips
 
 # The unit tests in a fresh Wine prefix, with nothing of the user's Wine or home.
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/postclock-wine.XXXXXX")

@@ -33,6 +33,30 @@ TEST_F(CommandLineTest, NoOptionsStartTheWindow) {
   EXPECT_EQ(r.out + r.err, "");
 }
 
+TEST_F(CommandLineTest, StartOpensTheWindowRunningAndOnlyWhenAsked) {
+  for (const bool asked : {false, true}) {
+    SCOPED_TRACE(asked);
+    HostByteFile bytes;
+    cli::Services services{*sim, files, bytes, (folder / "Data").string()};
+    std::ostringstream out, err;
+    cli::WindowStart start;
+    const std::vector<std::string> args = asked ? std::vector<std::string>{"--start"} : std::vector<std::string>{};
+    EXPECT_FALSE(cli::RunCommandLine(args, services, out, err, &start).has_value());
+    EXPECT_EQ(start.running, asked);
+    EXPECT_EQ(out.str() + err.str(), "");
+  }
+}
+
+TEST_F(CommandLineTest, HelpNamesTheFoldersOfItsOwnSystem) {
+  const auto r = Run({"--help"});
+  EXPECT_NE(r.out.find("--start"), std::string::npos) << r.out;
+#ifdef _WIN32
+  EXPECT_EQ(r.out.find("~/"), std::string::npos) << r.out;
+#else
+  EXPECT_NE(r.out.find("~/.local/share/postclock/Data"), std::string::npos) << r.out;
+#endif
+}
+
 TEST_F(CommandLineTest, HelpVersionAndWrongUse) {
   struct Case {
     std::vector<std::string> args;
@@ -41,10 +65,16 @@ TEST_F(CommandLineTest, HelpVersionAndWrongUse) {
     const char* errStart;
   };
   const Case cases[] = {
-      {{"--help"}, 0, "usage: postclock [--check [FILE] | --next [N] | --help | --version]\n", ""},
+      {{"--help"}, 0, "usage: postclock [--start | --check [FILE] | --next [N] | --help | --version]\n", ""},
       {{"-h"}, 0, "usage: postclock", ""},
+#ifdef _WIN32
+      {{"/?"}, 0, "usage: postclock", ""},
+#else
+      {{"/?"}, 2, "", "postclock: unexpected argument '/?'\nusage:"},
+#endif
+      {{"--start", "now"}, 2, "", "postclock: --start takes no argument\nusage:"},
       {{"--version"}, 0, "postclock 1.", ""},
-      {{"--bogus"}, 2, "", "postclock: unknown option '--bogus'\nusage: postclock [--check"},
+      {{"--bogus"}, 2, "", "postclock: unknown option '--bogus'\nusage: postclock [--start"},
       {{"-platform", "xcb"}, 2, "", "postclock: unknown option '-platform'\nusage:"},
       {{"Scheduled.db"}, 2, "", "postclock: unexpected argument 'Scheduled.db'\nusage:"},
       {{"--check", "a", "b"}, 2, "", "postclock: --check takes one file at most\nusage:"},

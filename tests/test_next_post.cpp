@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <string>
 
-#include "BuildConstants.h"
 #include "SchedulerFixture.h"
 
 namespace postclock::testing {
@@ -57,19 +56,17 @@ TEST_F(NextPostTip, NamesNothingWithoutAPostWithinADay) {
   EXPECT_EQ(Tip(), "Next: 11:00:00 Later on");
 }
 
-TEST_F(NextPostTip, TheTrayIconSaysItTooCutToItsLength) {
+TEST_F(NextPostTip, TheTrayIconSaysItTooWhole) {
   BootAndStart(Lines({"12:00:05 --- Daily --- l", "12:00:10 --- " + std::string(80, 'y') + " --- l"}));
   form->TrayButton.Click();
   RunUntil(1500);
-  EXPECT_EQ(TrayTip(), U"Next: 12:00:05 Daily");
+  EXPECT_EQ(TrayTip(), U"Postclock: running\nNext: 12:00:05 Daily");
   RunUntil(6000);
-  const std::u32string cut = U"Next: 12:00:10 " + std::u32string(63 - 15, U'y');
-  EXPECT_EQ(TrayTip(), cut);
-  // Nothing due within a day: the usual line.
+  EXPECT_TRUE(TrayTip().ends_with(U"\nNext: 12:00:10 " + std::u32string(80, U'y'))) << "each area cuts it to its field";
+  // Nothing due within a day: no next post named.
   Save(Lines({"2026-06-25 12:00:05 --- Far --- l"}));
   RunUntil(30000);
-  const std::string line = build::kTipLine;
-  EXPECT_EQ(TrayTip().substr(0, line.size()), std::u32string(line.begin(), line.end()));
+  EXPECT_EQ(TrayTip().find(U"Next: "), std::u32string::npos);
 }
 
 }  // namespace

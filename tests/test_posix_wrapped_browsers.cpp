@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "PosixTempDir.h"
+#include "platform/posix/OpenWatch.h"
 #include "platform/posix/PosixShell.h"
 #include "platform/posix/XdgApps.h"
 #include "posting/PostWindow.h"
@@ -222,6 +224,96 @@ TEST(PosixOpenWatch, TheProgramsAndProcessesTheOpenStartedAreTold) {
   EXPECT_FALSE(shell.IsOpenedProcess(browser));
   EXPECT_EQ(shell.OpenedProgramNames(), Args{});
   kill(static_cast<pid_t>(browser), SIGTERM);
+}
+
+// A process table whose entries show when a test says: ids are given before /proc lists them
+// whole, as the kernel does between a fork and its entry.
+class LateTable final : public posix::ProcessTable {
+ public:
+  struct Process {
+    pid_t session;
+    std::string exe;
+    std::string args;
+    bool listed = false;
+  };
+  std::optional<pid_t> LastPid() override { return last; }
+  std::vector<pid_t> Ids() override {
+    std::vector<pid_t> ids;
+    for (const auto& [pid, p] : processes)
+      if (p.listed) ids.push_back(pid);
+    return ids;
+  }
+  std::optional<pid_t> SessionOf(pid_t pid) override {
+    const auto it = processes.find(pid);
+    if (it == processes.end() || !it->second.listed) return std::nullopt;
+    return it->second.session;
+  }
+  bool IsProcess(pid_t pid) override { return processes.count(pid) > 0; }
+  std::optional<std::string> ExeOf(pid_t pid) override {
+    const auto it = processes.find(pid);
+    if (it == processes.end() || !it->second.listed) return std::nullopt;
+    return it->second.exe;
+  }
+  bool GivenTarget(pid_t pid, const std::string& target) override {
+    return processes.at(pid).args.find(target) != std::string::npos;
+  }
+  pid_t last = 0;
+  std::map<pid_t, Process> processes;
+};
+
+TEST(PosixOpenWatch, AProcessListedAfterItsIdWasGivenIsStillSeen) {
+  const pid_t opener = 500;
+  const std::string target = "https://service.example/intent?text=a";
+  LateTable table;
+  table.processes[opener] = {opener, "/usr/bin/dash", "xdg-open " + target, true};
+  table.processes[501] = {opener, "/usr/lib/browser/handover", "handover " + target};
+  table.processes[502] = {7, "/usr/bin/other", target};
+  table.last = 502;
+  posix::SessionLook look(table, opener, target);
+  std::vector<std::string> names;
+  look.Pass(names);
+  EXPECT_EQ(names, std::vector<std::string>{});
+  // The entries complete after the ids went by.
+  table.processes[501].listed = table.processes[502].listed = true;
+  look.Pass(names);
+  EXPECT_EQ(names, std::vector<std::string>{"handover"}) << "another session's program is not the handler's";
+}
+
+TEST(PosixOpenWatch, TheSessionIsHeldForAWhileOnly) {
+  posix::OpenWatch watch(std::chrono::milliseconds(300));
+  // This test's own session stands for the opener's.
+  watch.Begin(getsid(0), "https://service.example/none");
+  EXPECT_TRUE(watch.Holds(getpid()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_FALSE(watch.Holds(getpid())) << "a session id may lead another program's session by now";
+}
+
+// The watch's thread may still ask while the program ends: what it asks must outlive the
+// statics destroyed at exit. A child process asks after they were, with the memory they freed
+// handed out again.
+TEST(PosixOpenWatch, LaunchersAreToldAfterTheProgramsStaticsAreGone) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Registered before the first question, so it runs after whatever that question built.
+    std::atexit([] {
+      // Kept where the compiler cannot see them unused, or it may leave the memory alone.
+      static void* volatile kept[256];
+      for (auto& p : kept) {
+        void* block = std::malloc(64);
+        std::memset(block, 0xff, 64);
+        p = block;
+      }
+      _exit(posix::IsLauncherName("bash") && !posix::IsLauncherName("firefox") ? 0 : 1);
+    });
+    if (!posix::IsLauncherName("flatpak")) _exit(2);
+    std::exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << (WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                              : "status " + std::to_string(WEXITSTATUS(status)));
 }
 
 }  // namespace

@@ -117,7 +117,8 @@ TEST_F(ScheduleAccess, TheTrayIconsTipSaysItWhileItLasts) {
   std::filesystem::remove(DataPath("Scheduled.db"));
   std::filesystem::create_directory(DataPath("Scheduled.db"));
   RunUntil(3500);
-  EXPECT_EQ(sim->tips[key], U"Scheduled.db cannot be read since 12:00:03");
+  const std::u32string head = U"Postclock: running\nScheduled.db cannot be read since 2026-06-19 12:00:03: ";
+  EXPECT_EQ(sim->tips[key].substr(0, head.size()), head);
   PutSchedule(schedule);
   RunUntil(5500);
   EXPECT_EQ(sim->tips[key], usual);

@@ -318,7 +318,7 @@ TEST_F(ScheduleCheckTest, DatedLines) {
 // late one after another are named once, at the first, with the last and how many.
 TEST_F(ScheduleCheckTest, LateLinesOneAfterAnotherAreNamedOnce) {
   UseFormat("%H:%M:%S");
-  const std::string each = " (each post takes about 11 s)";
+  const std::string each = " (each post counts 11 s against those after it, however long its page takes)";
   const std::string one =
       "too many posts close together: this one would be more than a minute late and is logged instead" + each;
   auto run = [&each](int first, int last, int posts) {

@@ -207,3 +207,36 @@ TEST_F(StatusTipTest, AddressWithAControlCharacterIsLoggedNotOpened) {
 
 }  // namespace
 }  // namespace postclock::testing
+
+namespace postclock::testing {
+namespace {
+
+// The tray icon stands for the hidden window: its tip says whether the scheduler runs and what
+// the tooltip says, as it changes and only then.
+TEST_F(StatusTipTest, TheTrayIconsTipSaysWhatTheWindowWould) {
+  BootWith(Lines({"12:00:05 --- One --- http://l"}));
+  sim->handlerNames.clear();  // the browser cannot be told: the post is not sent
+  form->TrayButton.Click();
+  const auto key = std::make_pair(sim::SimDesktop::kWindowHandle, platform::kTrayIconId);
+  auto tip = [&] { return sim->tips[key]; };
+  EXPECT_EQ(tip(), U"Postclock: paused, no post goes out");
+
+  form->StartButton.Click();
+  RunUntil(1500);
+  EXPECT_EQ(tip(), U"Postclock: running\nNext: 12:00:05 One");
+
+  RunUntil(7000);
+  const std::u32string last = U"Last post: 2026-06-19 12:00:05 not sent: the default browser cannot be told";
+  const std::u32string next = U"Next: 12:00:05 One";  // tomorrow's
+  EXPECT_EQ(tip(), U"Postclock: running\n" + last + U"\n" + next);
+  const std::size_t changes = sim->modifyTipCalls;
+  RunUntil(40000);
+  EXPECT_EQ(sim->modifyTipCalls, changes) << "not renewed while nothing changed";
+
+  form->PauseButton.Click();
+  EXPECT_EQ(tip(), U"Postclock: paused, no post goes out\n" + last + U"\n" + next);
+  EXPECT_EQ(sim->modifyTipCalls, changes + 1);
+}
+
+}  // namespace
+}  // namespace postclock::testing

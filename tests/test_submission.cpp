@@ -7,6 +7,14 @@
 #include <vector>
 
 #include "SimFixture.h"
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cstring>
+#include <cwchar>
+
+#include "platform/win32/Win32Keyboard.h"
+#endif
 
 namespace postclock::testing {
 namespace {
@@ -502,6 +510,39 @@ TEST_F(Submission, NoKeyIntoALockedScreen) {
   EXPECT_EQ(ReadData("History.db"),
             "2026-06-19 12:00:30\tnot sent: the screen is locked\tHello & welcome\thttp://a.example/\r\n");
 }
+
+#ifdef _WIN32
+// What the input desktop's calls answer in the test below: the desktop's name, or nothing when
+// it cannot be opened, as in a locked session.
+const wchar_t* inputDesktop = L"Default";
+HDESK WINAPI OpenInput(DWORD, BOOL, ACCESS_MASK) { return inputDesktop ? reinterpret_cast<HDESK>(0x40) : nullptr; }
+BOOL WINAPI NameOf(HANDLE, int index, PVOID out, DWORD size, LPDWORD needed) {
+  const DWORD bytes = static_cast<DWORD>((std::wcslen(inputDesktop) + 1) * sizeof(wchar_t));
+  *needed = bytes;
+  if (index != UOI_NAME || size < bytes) return FALSE;
+  std::memcpy(out, inputDesktop, bytes);
+  return TRUE;
+}
+BOOL WINAPI CloseInput(HDESK) { return TRUE; }
+
+// The Windows lock check itself, with the input desktop stood in for: keys wait while the lock
+// screen's desktop or none at all takes the input, and go once the user's is back.
+TEST_F(Submission, WindowsKeysWaitForTheUsersInputDesktop) {
+  const win32::InputDesktopCalls calls{OpenInput, NameOf, CloseInput};
+  sim->lockCheck = [calls] { return win32::InputDesktopLocked(calls); };
+  Dispatch(kTerminal);
+  sim->focus = kNewBrowser;
+  for (const wchar_t* locked : {L"Winlogon", static_cast<const wchar_t*>(nullptr), L"Screen-saver"}) {
+    inputDesktop = locked;
+    sim->RunUntil(sim->NowMs() + 3000);
+    EXPECT_TRUE(sim->sent.empty()) << (locked ? "typed into a desktop named otherwise" : "typed with no desktop");
+  }
+  inputDesktop = L"default";
+  sim->RunUntil(sim->NowMs() + 250);
+  EXPECT_EQ(SentSince(0), (std::vector{kTab, kEnter, kTilde}));
+  inputDesktop = L"Default";
+}
+#endif
 
 TEST_F(Submission, KeysWaitForAScreenUnlockedWithinTheWait) {
   Dispatch(kTerminal);

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "BuildConstants.h"
 #include "SimFixture.h"
 #include "tray/TrayIcon.h"
 
@@ -12,12 +11,11 @@ namespace {
 using platform::TrayActivation;
 using platform::WindowState;
 
-std::u32string Tip(const platform::NotifyIconData& d) { return {d.szTip.begin(), d.szTip.end()}; }
-
-TEST(TrayData, TipIsTextThenNulThenSpacesToTheEnd) {
+// The record keeps the whole tip: each area shows what it can of it (Utf16Within for Windows).
+TEST(TrayData, TipIsTheWholeTextDecoded) {
   struct Case {
     std::string tip;
-    std::u32string expectedText;
+    std::u32string expected;
   };
   const Case cases[] = {
       {"Postclock", U"Postclock"},
@@ -25,15 +23,13 @@ TEST(TrayData, TipIsTextThenNulThenSpacesToTheEnd) {
       {"caf\xc3\xa9 \xf0\x9f\x95\x90", U"caf\u00e9 \U0001F550"},  // one character each
       {"bad \xe9 byte", U"bad \u00e9 byte"},                      // a stray byte as Latin-1
       {std::string(63, 'a'), std::u32string(63, U'a')},
-      {std::string(70, 'b'), std::u32string(63, U'b')},  // cut so that the NUL still fits
+      {std::string(200, 'b') + "\nc", std::u32string(200, U'b') + U"\nc"},  // no field to cut it to
   };
   for (const Case& c : cases) {
     platform::NotifyIconData d;
-    d.szTip.fill(U'x');  // whatever an earlier add left
+    d.szTip = std::u32string(300, U'x');  // whatever an earlier add left
     FillTrayData(d, 0x123, 0x456, c.tip, 512);
-    std::u32string expected = c.expectedText + U'\0';
-    expected.resize(64, U' ');
-    EXPECT_EQ(Tip(d), expected) << c.tip;
+    EXPECT_EQ(d.szTip, c.expected) << c.tip;
   }
 }
 
@@ -62,12 +58,9 @@ TEST_F(Tray, TraybarAddsTheIconWithItsRecordThenHides) {
   EXPECT_EQ(d.uFlags, 7u);
   EXPECT_EQ(d.uCallbackMessage, 512u);
   EXPECT_EQ(d.hIcon, sim->kIconHandle);
-  const std::string tipLine = build::kTipLine;
-  ASSERT_LT(tipLine.size(), 64u);
-  for (std::size_t i = 0; i < 64; ++i) {
-    const char32_t expected = i < tipLine.size() ? char32_t(tipLine[i]) : i == tipLine.size() ? U'\0' : U' ';
-    EXPECT_EQ(d.szTip[i], expected) << "at " << i;
-  }
+  // A fresh start is paused, and the icon says so, and why no post could be opened anyway.
+  const std::u32string head = U"Postclock: paused, no post goes out\nUrl.ini: cannot be read";
+  EXPECT_EQ(d.szTip.substr(0, head.size()), head);
   EXPECT_EQ(sim->addCalls[0].szTip, d.szTip);
   ExpectInTray();
 }

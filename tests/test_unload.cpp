@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -90,6 +91,59 @@ TEST_F(Unload, PostOpenedButNotSubmittedIsLoggedOnce) {
     sim->RunFor(60000);
     EXPECT_EQ(sim->sent.size(), sent);
     EXPECT_EQ(sim->opened.size(), opened);
+  }
+}
+
+// Closed within the 5 s between Enter and Ctrl+W: the post is decided as the tick after them
+// would have decided it, the page's change seen at the last moment included.
+TEST_F(Unload, PostSubmittedBeforeTheEndIsDecidedAsTheWatchWould) {
+  struct Case {
+    std::string name;
+    std::function<void()> afterKeys;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"the page changed and a tick saw it",
+       [this] {
+         sim->focus->title = "Posted - Chromium";
+         sim->RunFor(1000);
+       },
+       true},
+      {"the page changed just before the end", [this] { sim->focus->title = "Posted - Chromium"; }, true},
+      {"the page changed while another window had the focus",
+       [this] {
+         sim->focus->title = "Posted - Chromium";
+         sim->RunFor(500);
+         sim->windows[kBrowser.window] = *sim->focus;
+         sim->focus = kTerminal;
+         sim->RunFor(500);
+       },
+       true},
+      {"the page still shows the compose page", [this] { sim->RunFor(3000); }, false},
+      // The display went first, as it may at log-off: nothing seen, nothing proved.
+      {"the window cannot be read any more",
+       [this] {
+         sim->focus = kTerminal;
+         sim->windows.erase(kBrowser.window);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(DataPath("Errors.db"));
+    std::filesystem::remove(DataPath("History.db"));
+    Restart();
+    Dispatch("Hello");
+    sim->RunFor(4000);
+    ASSERT_TRUE(form->Posting.TabCloseTimer.Enabled()) << "the keys went";
+    c.afterKeys();
+    ASSERT_TRUE(form->Posting.TabCloseTimer.Enabled()) << "within the 5 s after them";
+    sim->Event([&] { form->OnClose(); });
+    sim->Event([&] { form->OnClose(); });
+    const std::string history = ReadData("History.db");
+    EXPECT_EQ(Log(), c.sent ? "" : "Hello\thttp://a.example/\r\n");
+    EXPECT_NE(history.find(c.sent ? "\tsent\tHello\t" : "\tnot confirmed\tHello\t"), std::string::npos) << history;
+    EXPECT_EQ(std::count(history.begin(), history.end(), '\n'), 1) << history;
   }
 }
 

@@ -41,3 +41,36 @@ TEST(Utf16, BackToTheProgramsText) {
 
 }  // namespace
 }  // namespace postclock::platform
+
+namespace postclock::platform {
+namespace {
+
+// Windows' tip field: 128 units with the NUL. What is cut says so with an ellipsis, whole
+// sentences (lines) first; a character outside the BMP is never split.
+TEST(Utf16, WithinAFieldOfFixedSize) {
+  const std::u32string clock = U"\U0001F550";  // two units
+  struct Case {
+    const char* what;
+    std::u32string text;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {"empty", U"", u""},
+      {"fits exactly", std::u32string(127, U'a'), std::u16string(127, u'a')},
+      {"a pair that fits exactly", std::u32string(125, U'a') + clock, std::u16string(125, u'a') + u"\U0001F550"},
+      {"one line too long", std::u32string(128, U'a'), std::u16string(126, u'a') + u"\u2026"},
+      {"a pair at the cut is left out", std::u32string(125, U'a') + clock + U"b",
+       std::u16string(125, u'a') + u"\u2026"},
+      {"whole lines that fit", U"Postclock: paused\n" + std::u32string(60, U'b') + U"\n" + std::u32string(60, U'c'),
+       u"Postclock: paused\n" + std::u16string(60, u'b') + u"\n\u2026"},
+      {"a line end at the last unit", std::u32string(125, U'a') + U"\nbc", std::u16string(125, u'a') + u"\n\u2026"},
+  };
+  for (const Case& c : cases) {
+    const std::u16string cut = Utf16Within(c.text, 127);
+    EXPECT_EQ(cut, c.expected) << c.what;
+    EXPECT_LE(cut.size(), 127u) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace postclock::platform

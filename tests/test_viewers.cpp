@@ -39,6 +39,11 @@ class Viewers : public SimFixture {
     return appFolder.string() + relative;
   }
 
+  // A log with a post in it, as the first post not sent leaves it.
+  void WriteErrorLog() {
+    std::ofstream(appFolder / "Data" / "Errors.db", std::ios::binary) << "Hello\thttp://l.example/\r\n";
+  }
+
   fs::path appFolder = folder;
 };
 
@@ -57,6 +62,7 @@ TEST_F(Viewers, EditorGetsTheWholePathOfTheScheduleOrTheLog) {
   for (const Case& c : cases) {
     UseApplicationFolder(c.folder);
     InstallEditor();
+    WriteErrorLog();
     Boot();
     (form.get()->*c.button).Click();
     ASSERT_EQ(sim->started.size(), 1u) << c.folder << c.file;
@@ -68,6 +74,7 @@ TEST_F(Viewers, EditorGetsTheWholePathOfTheScheduleOrTheLog) {
 
 TEST_F(Viewers, ScheduledPausesFirstAndErrorsLeavesTheSchedulerRunning) {
   InstallEditor();
+  WriteErrorLog();
   Boot();
   form->StartButton.Click();
   ASSERT_TRUE(form->Scan.ScanTimer.Enabled());
@@ -101,6 +108,7 @@ TEST_F(Viewers, MissingEditorFallsBackToTheDesktopTextEditor) {
   for (const Case& c : cases) {
     UseApplicationFolder(c.what);
     if (c.editorFile) InstallEditor(fs::perms::owner_read | fs::perms::owner_write);
+    WriteErrorLog();
     sim->hasTextEditor = c.textEditor;
     Boot();
     form->StartButton.Click();
@@ -118,17 +126,70 @@ TEST_F(Viewers, MissingEditorFallsBackToTheDesktopTextEditor) {
   }
 }
 
+// Before any post was logged there is no log to edit: an editor would ask to make the file.
+TEST_F(Viewers, ErrorsBeforeAnyErrorSaysThereAreNoneYet) {
+  InstallEditor();
+  Boot();
+  form->ErrorsButton.Click();
+  EXPECT_TRUE(sim->started.empty());
+  EXPECT_TRUE(sim->edited.empty());
+  ASSERT_EQ(sim->told.size(), 1u);
+  EXPECT_NE(sim->told[0].find("No post has gone to Errors.db yet"), std::string::npos) << sim->told[0];
+  WriteErrorLog();
+  form->ErrorsButton.Click();
+  ASSERT_EQ(sim->started.size(), 1u);
+  EXPECT_EQ(sim->started[0].argument, AppPath("/Data/Errors.db"));
+  EXPECT_EQ(sim->told.size(), 1u);
+}
+
 TEST_F(Viewers, HelpAndConnectOpenTheirPagesForTheWindow) {
   UseApplicationFolder("with space");
+  std::ofstream(appFolder / "Data" / "Url.ini", std::ios::binary) << "https://s.example/c?u=\r\n&via=pc\r\n";
   Boot();
   form->HelpButton.Click();
   form->ConnectButton.Click();
   ASSERT_EQ(sim->opened.size(), 2u);
   EXPECT_EQ(sim->opened[0].target, AppPath("/Data/help.htm"));
-  EXPECT_EQ(sim->opened[1].target, std::string(build::kHomePage));
+  if (*build::kHomePage) {
+    EXPECT_EQ(sim->opened[1].target, std::string(build::kHomePage));
+  } else {
+    EXPECT_EQ(sim->opened[1].target, "https://s.example/");
+  }
   for (const auto& o : sim->opened) EXPECT_EQ(o.owner, sim->kWindowHandle);
   EXPECT_TRUE(sim->started.empty());
   EXPECT_FALSE(form->Scan.ScanTimer.Enabled());
+}
+
+// Without a page built in, Connect goes where the posts go: the first part's scheme and host.
+TEST_F(Viewers, ConnectOpensTheServiceOfUrlIni) {
+  if (*build::kHomePage) GTEST_SKIP() << "built with POSTCLOCK_HOME_PAGE=" << build::kHomePage;
+  struct Case {
+    const char* firstPart;
+    const char* page;  // empty: nothing opens
+  };
+  const Case cases[] = {
+      {"https://post.example/compose?text=", "https://post.example/"},
+      {"http://post.example:8080?u=", "http://post.example:8080/"},
+      {"https://me:secret@post.example/c#x", "https://post.example/"},
+      {"HTTPS://Post.Example", "HTTPS://Post.Example/"},
+      {"post.example/compose?u=", ""},
+      {"mailto:someone@post.example?body=", ""},
+      {"https:///compose", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.firstPart);
+    form.reset();
+    sim = std::make_unique<sim::SimDesktop>(files, folder.string(), kStartMs);
+    WriteData("Url.ini", std::string(c.firstPart) + "\r\n&via=pc\r\n");
+    Boot();
+    form->ConnectButton.Click();
+    if (*c.page) {
+      ASSERT_EQ(sim->opened.size(), 1u);
+      EXPECT_EQ(sim->opened[0].target, c.page);
+    } else {
+      EXPECT_TRUE(sim->opened.empty());
+    }
+  }
 }
 
 }  // namespace

@@ -102,6 +102,28 @@ TEST(Win32TextFiles, ALineWrittenInPartIsTakenBack) {
   std::filesystem::remove(path);
 }
 
+// A disk that fills up may take part of a write and still fail it, on the first call as on
+// any later one.
+TEST(Win32TextFiles, AFirstWriteThatFailsAfterWritingPartIsTakenBack) {
+  const auto path =
+      std::filesystem::temp_directory_path() / ("postclock-part-" + std::to_string(testing::ProcessId()) + ".db");
+  std::ofstream(path, std::ios::binary) << "kept\r\n";
+  Win32ByteFile file([](void* handle, const char* data, unsigned long size, unsigned long* done) {
+    WriteFile(static_cast<HANDLE>(handle), data, size < 5 ? size : 5, done, nullptr);
+    SetLastError(ERROR_HANDLE_DISK_FULL);
+    return false;
+  });
+  ASSERT_TRUE(file.OpenAppend(path.string()));
+  EXPECT_FALSE(file.Write("a line too long for the disk", "\r\n"));
+  EXPECT_FALSE(file.LastError().empty());
+  file.Close();
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "kept\r\n")
+      << "a fragment stayed";
+  in.close();
+  std::filesystem::remove(path);
+}
+
 TEST(Win32TextFiles, ADeviceIsNoFile) {
   Win32TextFiles files;
   EXPECT_FALSE(files.OpenInput("CON"));

@@ -6,7 +6,6 @@
 #include "BuildConstants.h"
 #include "check/NeverLines.h"
 #include "check/NextPosts.h"
-#include "shell/OpenDocument.h"
 #include "viewers/Viewers.h"
 
 namespace postclock {
@@ -104,12 +103,14 @@ void MainWindow::OnStart() {
   StatusBarLabel.SetBackColour(kBlack);
   Light.Start();
   Scan.Start();
+  RefreshStatusTip();
 }
 
 void MainWindow::OnPause() {
   StatusBarLabel.SetBackColour(kDarkRed);
   Light.Stop();
   Scan.Pause();
+  RefreshStatusTip();
 }
 
 // Paused first, so the schedule does not fire while it is being edited.
@@ -122,12 +123,11 @@ void MainWindow::OnErrors() { viewers::EditErrorLog(desktop); }
 
 void MainWindow::OnHelp() { viewers::OpenHelp(desktop); }
 
-void MainWindow::OnConnect() { OpenDocument(desktop.shell, desktop.window, build::kHomePage); }
+// A build for one service names its page; otherwise the service is whichever Url.ini posts to.
+void MainWindow::OnConnect() { viewers::OpenHomePage(desktop, build::kHomePage, Posting.addressParts().first); }
 
 void MainWindow::OnTray() {
-  Tray.Add(build::kTipLine);
-  // A note that keeps posts back shows in the icon's tip from the start.
-  RefreshStatusTip();
+  Tray.Add(TrayTipText(Notes, build::kTipLine));
   Tray.SendWindow();
 }
 

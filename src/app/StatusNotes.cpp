@@ -53,14 +53,12 @@ std::string StatusTipText(const StatusNotes& notes) {
   return tip;
 }
 
-std::string TrayTipText(const StatusNotes& notes) {
-  if (!notes.scheduleNotRead.empty()) {
-    // The time of day of the stamp is enough here.
-    const std::string& since = notes.scheduleNotReadSinceText;
-    return "Scheduled.db cannot be read since " + (since.size() > 11 ? since.substr(11) : since);
-  }
-  if (!notes.nextPost.empty()) return "Next: " + notes.nextPost;
-  return {};
+std::string TrayTipText(const StatusNotes& notes, std::string_view usualLine) {
+  const std::string tip = StatusTipText(notes);
+  if (notes.running && tip.empty()) return std::string(usualLine);
+  std::string text = notes.running ? "Postclock: running" : "Postclock: paused, no post goes out";
+  if (!tip.empty()) (text += '\n') += tip;
+  return text;
 }
 
 void MainWindow::RefreshStatusTip() {
@@ -74,10 +72,10 @@ void MainWindow::RefreshStatusTip() {
   Notes.waitingHistoryLines = logs.waitingHistoryLines;
   Notes.lastOutcome = logs.lastOutcome;
   Notes.nextPost = schedule.nextPost;
+  Notes.running = Scan.Running();
   StatusBarLabel.SetToolTip(StatusTipText(Notes));
-  // The icon stands for the window while it is hidden: its tip says what the bar's would.
-  const std::string tip = TrayTipText(Notes);
-  Tray.SetTip(tip.empty() ? std::string_view(build::kTipLine) : tip);
+  // The icon stands for the window while it is hidden: its tip says what the bar would.
+  Tray.SetTip(TrayTipText(Notes, build::kTipLine));
 }
 
 }  // namespace postclock

@@ -34,13 +34,15 @@ struct StatusNotes {
   bool halfDayClock = false;
   // What became of the last post: its local date and time and its outcome; empty before any.
   std::string lastOutcome;
+  // Whether the scheduler runs; the status bar says it by its colour.
+  bool running = false;
 };
 
 // The tooltip's text, one sentence per note, empty when there is nothing to say.
 std::string StatusTipText(const StatusNotes& notes);
-// What the tray icon's tip says instead of its usual line: that the schedule cannot be read,
-// else the next post, cut to the tip's length by the icon; empty when neither is known.
-std::string TrayTipText(const StatusNotes& notes);
+// The tray icon's tip, which stands for the hidden window: whether the scheduler runs, then
+// the tooltip's sentences. `usualLine` alone when it runs and there is nothing else to say.
+std::string TrayTipText(const StatusNotes& notes, std::string_view usualLine);
 
 // What a Wayland session means for the posts, and where the README explains it.
 std::string_view WaylandNote();

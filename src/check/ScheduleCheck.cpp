@@ -205,7 +205,8 @@ void ScheduleCheck::ReportLine(std::size_t number, std::string_view line, bool n
 
 void ScheduleCheck::EndRun() {
   if (runLines_ == 0) return;
-  const std::string each = " (each post takes about " + std::to_string(kSecondsPerPost) + " s)";
+  const std::string each = " (each post counts " + std::to_string(kSecondsPerPost) +
+                           " s against those after it, however long its page takes)";
   if (runLines_ == 1)
     report_({runFirst_,
              "too many posts close together: this one would be more than a minute late and is logged instead" + each});

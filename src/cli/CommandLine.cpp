@@ -17,16 +17,23 @@ namespace postclock::cli {
 
 namespace {
 
-constexpr const char* kUsage = "usage: postclock [--check [FILE] | --next [N] | --help | --version]";
+constexpr const char* kUsage = "usage: postclock [--start | --check [FILE] | --next [N] | --help | --version]";
 constexpr std::size_t kDefaultNext = 10;
 
 void PrintHelp(std::ostream& out) {
   out << kUsage << "\n\n"
-      << "Without options, opens the window.\n\n"
+      << "Without options, opens the window with the scheduler paused.\n\n"
+      << "  --start         open the window with the scheduler running, as after pressing Start\n"
+      << "                  (for an autostart at login)\n"
       << "  --check [FILE]  check a schedule (by default Scheduled.db in the data folder: Data beside\n"
+#ifdef _WIN32
+      << "                  the program) and the Url.ini beside it (or the data folder's),\n"
+      << "                  without opening a window;\n"
+#else
       << "                  the program, or ~/.local/share/postclock/Data when the program is\n"
       << "                  installed) and the Url.ini beside it (or the data folder's), without\n"
       << "                  opening a window;\n"
+#endif
       << "                  prints PATH:LINE: message for every line that will not go out as\n"
       << "                  written, once for a run of lines late from too many posts together.\n"
       << "                  Exit status: 0 no problem, 1 problems, 2 the file cannot be read.\n"
@@ -172,13 +179,36 @@ std::optional<std::size_t> Count(const std::string& text) {
   return n;
 }
 
+// --next [N]: the posts it prints, ten when N is not given.
+int NextOption(const std::vector<std::string>& args, Services& services, std::ostream& out, std::ostream& err) {
+  if (args.size() > 2) return UsageError(err, "--next takes one number at most");
+  std::size_t count = kDefaultNext;
+  if (args.size() == 2) {
+    const auto n = Count(args[1]);
+    if (!n) return UsageError(err, "--next takes a number of posts from 1 up, not '" + args[1] + "'");
+    count = *n;
+  }
+  return Next(count, services, out, err);
+}
+
 }  // namespace
 
 std::optional<int> RunCommandLine(const std::vector<std::string>& args, Services& services, std::ostream& out,
-                                  std::ostream& err) {
+                                  std::ostream& err, WindowStart* window) {
   if (args.empty()) return std::nullopt;
   const std::string& option = args[0];
-  if (option == "--help" || option == "-h") {
+  if (option == "--start") {
+    if (args.size() > 1) return UsageError(err, "--start takes no argument");
+    if (window) window->running = true;
+    return std::nullopt;
+  }
+#ifdef _WIN32
+  // What Windows programs answer to.
+  const bool help = option == "--help" || option == "-h" || option == "/?";
+#else
+  const bool help = option == "--help" || option == "-h";
+#endif
+  if (help) {
     if (args.size() > 1) return UsageError(err, "--help takes no argument");
     PrintHelp(out);
     return 0;
@@ -194,16 +224,7 @@ std::optional<int> RunCommandLine(const std::vector<std::string>& args, Services
     if (args.size() == 2) file = args[1];
     return Check(file, services, out, err);
   }
-  if (option == "--next") {
-    if (args.size() > 2) return UsageError(err, "--next takes one number at most");
-    std::size_t count = kDefaultNext;
-    if (args.size() == 2) {
-      const auto n = Count(args[1]);
-      if (!n) return UsageError(err, "--next takes a number of posts from 1 up, not '" + args[1] + "'");
-      count = *n;
-    }
-    return Next(count, services, out, err);
-  }
+  if (option == "--next") return NextOption(args, services, out, err);
   if (option.starts_with("-")) return UsageError(err, "unknown option '" + option + "'");
   return UsageError(err, "unexpected argument '" + option + "'");
 }

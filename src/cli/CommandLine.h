@@ -19,10 +19,15 @@ struct Services {
   std::string dataFolder;
 };
 
+// How the window starts when the options leave it to start.
+struct WindowStart {
+  bool running = false;  // --start: an autostart at login that waits paused would send nothing
+};
+
 // Handles the program's options (the arguments after the program name): --check [FILE],
-// --next [N], --help, --version. Returns the exit status when the options settle the run without a window,
-// nullopt when there are none and the window should start.
+// --next [N], --help, --version, --start. Returns the exit status when the options settle the
+// run without a window, nullopt when the window should start; `window` then says how.
 std::optional<int> RunCommandLine(const std::vector<std::string>& args, Services& services, std::ostream& out,
-                                  std::ostream& err);
+                                  std::ostream& err, WindowStart* window = nullptr);
 
 }  // namespace postclock::cli

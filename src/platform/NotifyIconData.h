@@ -1,7 +1,7 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <string>
 
 namespace postclock::platform {
 
@@ -29,7 +29,9 @@ struct NotifyIconData {
   std::uint32_t uFlags = 0;
   std::uint32_t uCallbackMessage = 0;
   std::uint64_t hIcon = 0;
-  std::array<char32_t, 64> szTip{};  // the tip text, one NUL, then spaces
+  // The tip, whole: each notification area shows what it can of it (Windows' field holds 127
+  // UTF-16 units, cut by Utf16Within).
+  std::u32string szTip;
 };
 
 }  // namespace postclock::platform

@@ -29,6 +29,11 @@ void AppendUtf16(Units& out, std::string_view utf8) {
 }
 std::string FromUtf16(std::u16string_view utf16);
 
+// `text` as UTF-16 in at most `units` units, for a field of fixed size: whole when it fits,
+// else its first lines that fit and an ellipsis, a first line too long for the field cut
+// between two characters. A surrogate pair is never split.
+std::u16string Utf16Within(std::u32string_view text, std::size_t units);
+
 // The same appended to `out`.
 template <class Units>
 void AppendFromUtf16(std::string& out, const Units& utf16) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <string>
 
 #include "platform/Controls.h"
@@ -40,6 +41,8 @@ class Window {
   virtual float TwipsPerPixelX() const = 0;
   // Where the program's files are, as chosen when it started.
   virtual const Folders& ProgramFolders() const = 0;
+  // Shows the user a short message beside the window; the program runs on meanwhile.
+  virtual void Tell(std::string_view message) = 0;
 };
 
 }  // namespace postclock::platform

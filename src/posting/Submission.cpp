@@ -2,6 +2,7 @@
 
 #include "posting/KeyNotation.h"
 #include "posting/PostSequence.h"
+#include "posting/PostWaits.h"
 
 namespace postclock::posting {
 
@@ -12,13 +13,6 @@ namespace {
 constexpr std::string_view kSubmit = "{ENTER}";
 constexpr std::string_view kSubmitKeys[] = {"{%TAB}", "{TAB}", kSubmit, "{~}"};
 constexpr std::string_view kCloseTabKeys = "^w";
-
-// A browser started by the open shows its window after some seconds and its page after more;
-// the keys wait at least this long, and give up after the last.
-constexpr std::int64_t kEarliestKeysMs = 5000;
-constexpr std::int64_t kGiveUpMs = 30000;
-// The page has this long after the keys to show that it was submitted, then Ctrl+W goes.
-constexpr std::int64_t kCloseAfterMs = 5000;
 
 constexpr std::string_view kLocked = "the screen is locked";
 
@@ -126,11 +120,20 @@ void PostSequence::EndBeforeKeys() {
   logs_.LogUnsent(Outcome::NotSent, "the program ended", state_.text, state_.link);
 }
 
-// Its keys went but the page was not seen to change yet.
+// Its keys went and the tab is not closed yet: decided as the tick after the wait would have,
+// on one last look. A window whose title cannot be read now proves nothing (an ending session
+// takes the display with it), so only what was seen counts then.
 void PostSequence::EndAfterKeys() {
   if (!TabCloseTimer.Enabled()) return;
   TabCloseTimer.SetEnabled(false);
-  logs_.LogUnsent(Outcome::NotConfirmed, {}, state_.text, state_.link);
+  platform::Keyboard& keyboard = desktop_.keyboard;
+  PostWindowWatch& watch = state_.watch;
+  if (const auto title = keyboard.WindowTitle(watch.Window().value_or(0)))
+    watch.LookAfterKeys(desktop_.clock.NowMs(), title, keyboard.FocusHistory());
+  if (watch.Confirmed())
+    logs_.RecordOutcome(Outcome::Sent, {}, state_.text, state_.link);
+  else
+    logs_.LogUnsent(Outcome::NotConfirmed, {}, state_.text, state_.link);
 }
 
 }  // namespace postclock::posting

@@ -23,6 +23,8 @@ void Scheduler::Pause() {
   running_ = false;
   ScanTimer.SetEnabled(false);
   scan.Halt(NowSecond());
+  // A pause is not the post's to excuse: what waited meanwhile is late by it.
+  scan.postFrom = ScanState::kNoPost;
   if (wasRunning) desktop_.sleepGuard.Release();
 }
 

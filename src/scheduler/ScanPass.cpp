@@ -107,7 +107,7 @@ void PassLine(ScanState& scan, std::string_view line) {
   if (second < 0 && !longAgo) return;
   DueSecond* due = second < 0 ? nullptr : &scan.due[static_cast<std::size_t>(second)];
   if (ClaimDecided(scan, fields, due)) return;
-  if (longAgo || due->second < scan.oldest) {
+  if (longAgo || due->second + due->excused < scan.oldest) {
     NoteMissed(scan, fields);
     return;
   }
@@ -132,7 +132,7 @@ bool EndPass(ScanState& scan, std::int64_t now) {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < scan.dueCount; ++i) {
     DueSecond& d = scan.due[i];
-    if (d.second < scan.oldest || d.waiting <= 0) continue;
+    if (d.second + d.excused < scan.oldest || d.waiting <= 0) continue;
     if (kept != i) std::swap(scan.due[kept], d);
     ++kept;
   }

@@ -26,6 +26,9 @@ struct DueSecond {
   int waiting = 0;          // its lines not yet decided, met so far by the current pass
   // Its local date, which a dated line must name; none when the clock could not give it.
   std::optional<platform::LocalDate> date;
+  // Seconds since it that the posts ahead of its lines took beyond what they count
+  // (ServingModel): they do not make its lines late.
+  std::int64_t excused = 0;
 };
 
 // A line that went out or was logged: known by what it is, so that an edit of the file that
@@ -47,13 +50,18 @@ struct RunSpan {
 // What the scanner remembers from one tick to the next.
 struct ScanState {
   // How far back a tick reaches for seconds it has not seen, and how long a due line may
-  // wait for its turn before it is logged as missed.
+  // wait for its turn before it is logged as missed, not counting what is excused to it.
   static constexpr std::int64_t kCatchUpSeconds = 60;
+  // What may be excused to a line: the posts that fit ahead of it in its minute (six at most)
+  // with the longest waits of their sequences (25 s each beyond what they count) stay within
+  // it; only a stall of the computer during posts reaches it.
+  static constexpr std::int64_t kMostExcusedSeconds = 3 * kCatchUpSeconds;
   // Seconds further back than this that were never compared are not looked at: their lines
   // were due more than a day ago, and the same clock texts have come round again since.
   static constexpr std::int64_t kMissedReachSeconds = 24 * 60 * 60;
-  // The seconds still waiting from the last tick plus the new ones of this tick.
-  static constexpr std::size_t kMaxDue = 2 * (kCatchUpSeconds + 1);
+  // The seconds still waiting from the last tick plus the new ones of this tick: all within
+  // the catch-up and what may be excused.
+  static constexpr std::size_t kMaxDue = kCatchUpSeconds + kMostExcusedSeconds + 2;
   static constexpr std::size_t kTextCacheSize = 64;
   static constexpr std::size_t kMaxSpans = 8;
   // A line goes out at most once for the same clock text within this time, whatever the
@@ -105,6 +113,11 @@ struct ScanState {
   // second whose lines may still go out.
   std::ptrdiff_t best = -1;
   std::int64_t oldest = 0;
+  // The second of the tick that handed on the last post while it is under way, kNoPost when
+  // none is; and the stretch of real seconds that post took beyond what it counts.
+  static constexpr std::int64_t kNoPost = std::numeric_limits<std::int64_t>::min();
+  std::int64_t postFrom = kNoPost;
+  std::int64_t excuseFrom = 0, excuseTo = 0;
   // The clock texts of seconds that ran but were never compared and are now more than a
   // minute back, sorted; filled only by a tick that finds such seconds.
   std::vector<std::string> missedTexts;

@@ -11,6 +11,7 @@
 #include "platform/Utf8.h"
 #include "scheduler/ScanPass.h"
 #include "scheduler/Scheduler.h"
+#include "scheduler/ServingModel.h"
 
 namespace postclock::scheduler {
 
@@ -39,6 +40,22 @@ const ScanState::CachedText& ClockTextOf(ScanState& scan, const platform::Clock&
   return slot;
 }
 
+// The part of the last post's stretch beyond its count that lies after the second of `d`.
+void Excuse(const ScanState& scan, DueSecond& d) {
+  const std::int64_t overlap = scan.excuseTo - std::max(scan.excuseFrom, d.second);
+  if (overlap > 0) d.excused = std::min(d.excused + overlap, ScanState::kMostExcusedSeconds);
+}
+
+// The tick after a post: what it took beyond its count is excused to the lines that waited for
+// it, and to the seconds that fell due meanwhile (gathered now, by AddDue).
+void ExcuseLastPost(ScanState& scan, std::int64_t current) {
+  if (scan.postFrom == ScanState::kNoPost) return;
+  scan.excuseFrom = scan.postFrom + ServingModel::kSecondsPerPost;
+  scan.excuseTo = std::max(current, scan.excuseFrom);
+  scan.postFrom = ScanState::kNoPost;
+  for (std::size_t i = 0; i < scan.dueCount; ++i) Excuse(scan, scan.due[i]);
+}
+
 void AddDue(ScanState& scan, std::int64_t second, const ScanState::CachedText& text) {
   for (std::size_t i = 0; i < scan.dueCount; ++i)
     if (scan.due[i].second == second) return;
@@ -51,6 +68,8 @@ void AddDue(ScanState& scan, std::int64_t second, const ScanState::CachedText& t
   d.halfDay = text.halfDay;
   d.date = text.date;
   d.waiting = 0;
+  d.excused = 0;
+  Excuse(scan, d);
 }
 
 // Every second up to `second` has been looked at: spans that lie wholly before it are done.
@@ -218,6 +237,7 @@ void Scheduler::OnScanTick() {
   const CurrentSecond current = FindCurrentSecond(scan, clock, shown);
   const std::int64_t oldest = current.second - kCatchUp;
   const std::size_t carried = scan.dueCount;
+  ExcuseLastPost(scan, current.second);
   ForgetDecided(scan, now);
   if (!GatherSeconds(scan, clock, current, shown)) return;
 
@@ -245,6 +265,7 @@ void Scheduler::OnScanTick() {
   post_.text.assign(scan.text);
   post_.link.assign(scan.link);
   post_.dueSecond = scan.textSecond;
+  scan.postFrom = current.second;
   if (onDue) onDue(post_);
   // A rejected post does not stop the scheduler while the display shows Running.
   if (running_ && !(postUnderWay && postUnderWay())) ScanTimer.SetEnabled(true);

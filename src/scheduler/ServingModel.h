@@ -4,19 +4,22 @@
 #include <cstdint>
 #include <limits>
 
+#include "posting/PostWaits.h"
 #include "scheduler/ScanState.h"
 
 namespace postclock::scheduler {
 
 // What goes out when, as the scanner serves due lines: one at a time, the earliest second
-// first and the upper line first within a second. A post that opens keeps the scanner busy
-// until its keys are sent and its tab closed and the next tick comes; a post that is logged
-// instead, only for its tick. A line still waiting a minute after its second is logged as
-// missed. The schedule check plays the day through this model.
+// first and the upper line first within a second. A post that opens counts the shortest road of
+// its sequence against the lines waiting behind it: the earliest keys, the wait before Ctrl+W and
+// the next tick. Whatever more it takes (a page slow to show, or none, and the 30 s given to it)
+// the scanner excuses to those lines, so a slow browser makes posts late but never missed. A
+// post that is logged instead counts its tick only. A line whose turn comes more than a minute
+// after its second by this count is logged as missed. The schedule check plays the day through
+// this model.
 class ServingModel {
  public:
-  // 5 s to the submit keys, 5 s to the closing of the tab, then the next tick.
-  static constexpr std::int64_t kSecondsPerPost = 11;
+  static constexpr std::int64_t kSecondsPerPost = (posting::kEarliestKeysMs + posting::kCloseAfterMs) / 1000 + 1;
   static constexpr std::int64_t kSecondsPerLoggedPost = 1;
   static constexpr std::int64_t kCatchUpSeconds = ScanState::kCatchUpSeconds;
 

@@ -24,10 +24,7 @@ void FillTrayData(platform::NotifyIconData& record, std::uint64_t windowHandle, 
   record.uFlags = platform::kTrayFlags;
   record.uCallbackMessage = callbackMessage;
   record.hIcon = iconHandle;
-  const std::u32string tip = CodePoints(tipText).substr(0, record.szTip.size() - 1);
-  record.szTip.fill(U' ');
-  tip.copy(record.szTip.data(), tip.size());
-  record.szTip[tip.size()] = U'\0';
+  record.szTip = CodePoints(tipText);
 }
 
 bool TrayIconAdd(platform::NotifyArea& area, platform::NotifyIconData& record, std::uint64_t windowHandle,

@@ -11,9 +11,9 @@
 
 namespace postclock {
 
-// Fills `record` for the icon of `windowHandle`: the tip is `tipText` (at most 63 characters
-// of it), one NUL, then spaces to the end of the field. The tip is the program's text, whose
-// lines from files were decoded by the system's rule already.
+// Fills `record` for the icon of `windowHandle` with the whole of `tipText` as its tip; each
+// notification area shows what it can of it. The tip is the program's text, whose lines from
+// files were decoded by the system's rule already.
 void FillTrayData(platform::NotifyIconData& record, std::uint64_t windowHandle, std::uint64_t iconHandle,
                   std::string_view tipText, std::uint32_t callbackMessage);
 

@@ -439,3 +439,13 @@ x-scheme-handler/https=recording-opener.desktop
 text/html=recording-opener.desktop
 EOT
 }
+
+# The page Connect opens for the application folder APP: the build's POSTCLOCK_HOME_PAGE, or else
+# the scheme and host of the first address part in its Url.ini.
+e2e_home_page() {
+  local page
+  page=$(sed -n 's/^POSTCLOCK_HOME_PAGE:[A-Z]*=//p' "$(dirname "$E2E_BINARY")/CMakeCache.txt")
+  [ -n "$page" ] || page=$(head -n 1 "$1/Data/Url.ini" | tr -d '\r' | sed -nE 's#^([A-Za-z][A-Za-z0-9+.-]*://[^/?#]+).*#\1/#p')
+  [ -n "$page" ] || e2e_fail "no home page: neither POSTCLOCK_HOME_PAGE nor a host in $1/Data/Url.ini"
+  printf '%s\n' "$page"
+}

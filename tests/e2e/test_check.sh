@@ -48,7 +48,7 @@ for i in $(seq 1 20); do printf '10:00:00 --- Post %d --- http://example.test/%d
 printf '10:30:00 --- On its own --- http://example.test/21\n' >>"$crowd"
 check "$crowd"
 [ "$status" -eq 1 ] || e2e_fail "a crowded schedule: exit status $status, expected 1; stderr: $(cat "$E2E_TMP/err")"
-[ "$(cat "$E2E_TMP/out")" = "$crowd:7: too many posts close together: lines 7 to 20 (14 posts) would each be more than a minute late and are logged instead (each post takes about 11 s)" ] ||
+[ "$(cat "$E2E_TMP/out")" = "$crowd:7: too many posts close together: lines 7 to 20 (14 posts) would each be more than a minute late and are logged instead (each post counts 11 s against those after it, however long its page takes)" ] ||
   e2e_fail "a crowded schedule printed: $(cat "$E2E_TMP/out")"
 e2e_log "fourteen late lines are named in one line"
 

@@ -7,14 +7,16 @@
 source "$(dirname "$0")/lib.sh"
 e2e_setup "${1:-}"
 
-home_page=$(sed -n 's/^POSTCLOCK_HOME_PAGE:[A-Z]*=//p' "$(dirname "$E2E_BINARY")/CMakeCache.txt")
-[ -n "$home_page" ] || e2e_fail "no POSTCLOCK_HOME_PAGE in the build's CMakeCache.txt"
 e2e_recording_opener
 
 e2e_start_x
 e2e_start_wm
 app=$(e2e_app_folder)
+home_page=$(e2e_home_page "$app")
 e2e_write_recorder "$app/Data/Notepad2/Notepad2" editor
+# A log from before, for "&Errors" to open.
+log='Earlier	http://l.example/'
+printf '%s\r\n' "$log" >"$app/Data/Errors.db"
 e2e_start_app "$app"
 wid=$(e2e_wait_window "$E2E_APP_PID")
 e2e_wait_for 10 e2e_shown_normal "$wid" || e2e_fail "the window did not show normally"
@@ -61,6 +63,6 @@ for tabs in 1 2 3 4 5 6 7 8 9; do
 done
 
 ls "$E2E_RECORDS" 2>/dev/null | grep -q . && e2e_fail "more launches than presses: $(ls "$E2E_RECORDS")"
-[ -e "$app/Data/Errors.db" ] && e2e_fail "Errors.db was written: $(cat "$app/Data/Errors.db")"
+[ "$(cat "$app/Data/Errors.db")" = "$log"$'\r' ] || e2e_fail "Errors.db was written: $(cat "$app/Data/Errors.db")"
 e2e_running "$E2E_APP_PID" || e2e_fail "the program ended"
 e2e_log "ok"

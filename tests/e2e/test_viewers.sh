@@ -1,18 +1,18 @@
 # The editor, help and home-page buttons of the real program: a recording editor in
-# Data/Notepad2 receives the schedule or the log as its one argument, "&Scheduled" pauses
+# Data/Notepad2 receives the schedule or the log as its one argument (before anything was logged,
+# a message says so instead), "&Scheduled" pauses
 # first, and "&Help" and "&Connect" reach the desktop's opener with the help page and the home
 # page; the keyboard focus starts on "&Connect". The application folder's path holds a space.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 
-home_page=$(sed -n 's/^POSTCLOCK_HOME_PAGE:[A-Z]*=//p' "$(dirname "$E2E_BINARY")/CMakeCache.txt")
-[ -n "$home_page" ] || e2e_fail "no POSTCLOCK_HOME_PAGE in the build's CMakeCache.txt"
 
 e2e_recording_opener
 
 e2e_start_x
 e2e_start_wm
 app=$(e2e_app_folder)
+home_page=$(e2e_home_page "$app")
 mv "$app" "$E2E_TMP/Post clock"
 app="$E2E_TMP/Post clock"
 e2e_write_recorder "$app/Data/Notepad2/Notepad2" editor
@@ -33,7 +33,14 @@ e2e_keys "$wid" alt+s
 e2e_expect_args editor "$app/Data/Scheduled.db"
 e2e_wait_for 5 e2e_bar_is "$wid" paused || e2e_fail "the bar did not turn dark red: $(e2e_bar_state "$wid")"
 
-e2e_log "Alt+E: the editor on the log, which need not exist yet"
+e2e_log "Alt+E before any post was logged: a message says so, no editor"
+e2e_keys "$wid" alt+e
+box=$(e2e_wait_window_named Postclock 10) || e2e_fail "no message for Errors without a log"
+xdotool windowactivate --sync "$box" key Return >/dev/null 2>&1 || true
+e2e_wait_for 5 eval '! xdotool search --onlyvisible --name "^Postclock\$" >/dev/null 2>&1' || e2e_fail "the message did not close"
+ls "$E2E_RECORDS" | grep -q '^editor-' && e2e_fail "the editor was started without a log"
+e2e_log "Alt+E with a log: the editor on it"
+printf 'Hello\thttp://l.example/\r\n' >"$app/Data/Errors.db"
 e2e_keys "$wid" alt+e
 e2e_expect_args editor "$app/Data/Errors.db"
 

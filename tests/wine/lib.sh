@@ -26,7 +26,8 @@ wine_cleanup() {
 wine_setup() {
   local exe=${1:-} helpers=${2:-}
   [ -n "$exe" ] && [ -f "$exe" ] || e2e_fail "usage: $0 PATH_TO_postclock.exe HELPERS_FOLDER"
-  [ -f "$helpers/postclock_keylog.exe" ] && [ -f "$helpers/postclock_record_args.exe" ] ||
+  [ -f "$helpers/postclock_keylog.exe" ] && [ -f "$helpers/postclock_record_args.exe" ] &&
+    [ -f "$helpers/postclock_tooltips.exe" ] ||
     e2e_fail "the test helpers are missing in '$helpers'"
   local tool
   for tool in wine wineserver winepath; do

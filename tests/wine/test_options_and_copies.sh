@@ -32,6 +32,12 @@ run_exe --check "$win"
 grep -qF "$win:2: time \"25:00:00\" never matches" "$E2E_TMP/out" ||
   e2e_fail "--check did not name line 2 of '$win': '$(cat "$E2E_TMP/out")'"
 [ "$(grep -c . "$E2E_TMP/out")" -eq 1 ] || e2e_fail "--check named more than line 2: '$(cat "$E2E_TMP/out")'"
+grep -q $'\r$' "$E2E_TMP/out" && ! grep -q $'[^\r]$' "$E2E_TMP/out" ||
+  e2e_fail "--check into a file did not end its lines with CR LF: $(od -c "$E2E_TMP/out" | tail -n 3)"
+run_exe '/?'
+[ "$E2E_EXIT_STATUS" -eq 0 ] && grep -q '^usage: postclock' "$E2E_TMP/out" ||
+  e2e_fail "/? ended with $E2E_EXIT_STATUS: $(cat "$E2E_TMP/out" "$E2E_TMP/err")"
+! grep -nE '~/|\.local|/usr/' "$E2E_TMP/out" || e2e_fail "the help names Linux paths"
 run_exe --check "$(wine_path "$E2E_TMP/no such file")"
 [ "$E2E_EXIT_STATUS" -eq 2 ] || e2e_fail "--check of a missing file ended with $E2E_EXIT_STATUS"
 grep -q 'cannot be read' "$E2E_TMP/err" || e2e_fail "--check of a missing file said '$(cat "$E2E_TMP/err")'"
@@ -108,6 +114,21 @@ rm -f "$E2E_TMP/Data.saved/.postclock.lock"
 rm -rf "$app/Data"
 mv "$E2E_TMP/Data.saved" "$app/Data"
 expect_forwarded "$app/postclock.exe" "the start after Data was deleted and put back"
+kill -0 "$first" || e2e_fail "the first copy ended"
+
+# Moved away and copied back, then started through spellings that neither name the new folder's
+# identity nor, but for the 8.3 name, its path: the running copy makes its lock again.
+mv "$app/Data" "$E2E_TMP/Data.moved"
+cp -a "$E2E_TMP/Data.moved" "$app/Data"
+rm -f "$app/Data/.postclock.lock"
+rm -rf "$E2E_TMP/Data.moved"
+e2e_wait_for 10 test -e "$app/Data/.postclock.lock" || e2e_fail "the running copy did not make its lock again"
+short=$(winepath -s "$app/postclock.exe" 2>/dev/null)
+short="Z:${short//\//\\}"
+expect_forwarded "$short" "the start as $short after Data was replaced"
+ln -s "$app" "$WINEPREFIX/dosdevices/p:"
+expect_forwarded 'P:\postclock.exe' "the start as P: after Data was replaced"
+rm -f "$WINEPREFIX/dosdevices/p:"
 kill -0 "$first" || e2e_fail "the first copy ended"
 
 other=$(wine_app_folder other)

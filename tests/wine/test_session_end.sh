@@ -5,6 +5,9 @@
 # the post is logged as not sent in Errors.db and History.db, no key goes out, the tray icon
 # goes. History.db cannot be written here (a folder stands in its place), and the program has
 # no console: the lines it could not write are kept in %LOCALAPPDATA%\Postclock\Postclock.log.
+# Then a post whose Enter went and whose page changed, the session ending before Ctrl+W is due:
+# it counts as sent, as the watch would have decided a few seconds later, and nothing goes into
+# Errors.db.
 # Usage: test_session_end.sh PATH_TO_postclock.exe HELPERS_FOLDER
 source "$(dirname "$0")/lib.sh"
 wine_setup "${1:-}" "${2:-}"
@@ -65,4 +68,31 @@ grep -aqF "History.db: " "$kept" && grep -aF "not sent: the program ended"$'\t'"
   e2e_fail "the post's History.db line is not in $kept: $(cat "$kept")"
 e2e_log "kept: $(grep -aF 'the program ended' "$kept")"
 e2e_wait_for 10 icon_absent || e2e_fail "the tray icon stayed after the end of the session"
+
+e2e_log "the session ends between Enter and Ctrl+W"
+: >"$keylog"
+app=$(wine_app_folder)
+wine_compose_url_ini "$app"
+text='Sent before log-off'
+printf '' >"$app/Data/Scheduled.db"
+rm -f "$app/Data/History.db" "$app/Data/Errors.db"
+E2E_APP_LOG="$app.log"
+wine start /wait /unix "$app/postclock.exe" >"$E2E_APP_LOG" 2>&1 &
+E2E_APP_PID=$!
+e2e_track "$E2E_APP_PID"
+wid=$(wine_wait_window)
+e2e_click_control "$wid" StartButton
+sleep 1
+due=$(wine_time_in 6)
+printf '%s\r\n' "$due --- $text --- $link" >"$app/Data/Scheduled.db"
+e2e_log "a post due at $due"
+# Enter retitles the stand-in's window, as a submitted page shows its result.
+e2e_wait_for 45 grep -q '^down 0D' "$keylog" || e2e_fail "Enter never went: $(tr '\n' ' ' <"$keylog")"
+wineboot --end-session >"$E2E_TMP/end.log" 2>&1 || e2e_log "wineboot --end-session: $(cat "$E2E_TMP/end.log")"
+e2e_wait_exit "$E2E_APP_PID" 20 || e2e_fail "the program still runs after the end of the session"
+grep -q 'ctrl' "$keylog" && e2e_log "Ctrl+W went before the end"
+history="$app/Data/History.db"
+grep -aqF $'\tsent\t'"$text"$'\t'"$link" "$history" ||
+  e2e_fail "History.db holds '$(cat "$history" 2>/dev/null)'"
+[ ! -s "$app/Data/Errors.db" ] || e2e_fail "Errors.db holds '$(cat "$app/Data/Errors.db")'"
 e2e_log "ok"

@@ -4,8 +4,6 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include <algorithm>
-
 #include <optional>
 
 namespace postclock::qt {
@@ -28,8 +26,7 @@ std::optional<platform::TrayActivation> ActivationOf(QSystemTrayIcon::Activation
 }
 
 QString TipOf(const platform::NotifyIconData& data) {
-  const auto end = std::find(data.szTip.begin(), data.szTip.end(), U'\0');
-  return QString::fromUcs4(data.szTip.data(), static_cast<qsizetype>(end - data.szTip.begin()));
+  return QString::fromUcs4(data.szTip.data(), static_cast<qsizetype>(data.szTip.size()));
 }
 
 }  // namespace

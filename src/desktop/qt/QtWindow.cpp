@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QFontMetricsF>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QPaintEvent>
@@ -302,6 +303,15 @@ void QtWindow::SetState(platform::WindowState state) {
 void QtWindow::Activate() {
   raise();
   activateWindow();
+}
+
+void QtWindow::Tell(std::string_view message) {
+  // Not modal: exec() would run the program's timers inside a loop of its own.
+  auto* box =
+      new QMessageBox(QMessageBox::Information, QStringLiteral("Postclock"),
+                      QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())), QMessageBox::Ok, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->show();
 }
 
 std::uint64_t QtWindow::NativeHandle() const { return static_cast<std::uint64_t>(winId()); }

@@ -48,6 +48,7 @@ class QtWindow : public QWidget, public platform::Window {
   std::uint64_t IconHandle() const override;
   float TwipsPerPixelX() const override;
   const platform::Folders& ProgramFolders() const override { return folders_; }
+  void Tell(std::string_view message) override;
 
   float TwipsPerPixelY() const;
   // Twips to pixels at the screen's DPI, across and down.

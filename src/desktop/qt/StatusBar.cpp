@@ -125,6 +125,12 @@ void StatusBar::PaintBarNow(const QRect& rect) {
     barWidget_->repaint(rect.translated(-barWidget_->pos()));
     return;
   }
+  // At the first expose the light may already run (--start) while Qt has not sized the store
+  // yet: painting into it then crashed. Qt's own paint comes right after.
+  if (!QRect(QPoint(), store->size()).contains(rect)) {
+    barWidget_->update(rect.translated(-barWidget_->pos()));
+    return;
+  }
   const QRect light = lightShown_ & rect;
   const QRegion region(rect);
   store->beginPaint(region);

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <clocale>
+#include <csignal>
 #include <iostream>
 #include <memory>
 
@@ -27,7 +28,7 @@ using namespace postclock;
 namespace {
 
 // Options are handled before the toolkit starts, so that they need no display.
-std::optional<int> RunOptions(int argc, char** argv, const platform::Folders& folders) {
+std::optional<int> RunOptions(int argc, char** argv, const platform::Folders& folders, cli::WindowStart& start) {
   if (argc <= 1) return std::nullopt;
   // The clock's time format comes from the user's locale, as in the window.
   std::setlocale(LC_ALL, "");
@@ -35,14 +36,18 @@ std::optional<int> RunOptions(int argc, char** argv, const platform::Folders& fo
   posix::PosixTextFiles files;
   posix::PosixByteFile bytes;
   cli::Services services{clock, files, bytes, folders.data};
-  return cli::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), services, std::cout, std::cerr);
+  return cli::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), services, std::cout, std::cerr, &start);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file-size limit a write fails instead of ending the program: a log line that cannot
+  // be written then waits in memory like any other. Programs it starts get the default back.
+  std::signal(SIGXFSZ, SIG_IGN);
   const platform::Folders folders = posix::ProgramFolders();
-  if (const auto status = RunOptions(argc, argv, folders)) return *status;
+  cli::WindowStart start;
+  if (const auto status = RunOptions(argc, argv, folders, start)) return *status;
   // An installed program keeps its data in the user's folder, made at the first start.
   std::string why;
   if (!posix::PrepareDataFolder(folders, why)) std::cerr << "postclock: cannot make the data folder: " << why << "\n";
@@ -122,6 +127,8 @@ int main(int argc, char** argv) {
   qt::EndSignals endSignals([&window] { window.close(); });
   // The first show raises the first resize event, which gives the window its size.
   window.show();
+  // As a press of Start would, once the window and its light are there.
+  if (start.running) form.OnStart();
   // Closing the window, by hand or by a signal, unloads the form (OnClose), which gives
   // the log its last try before the loop ends.
   return app.exec();

@@ -308,10 +308,7 @@ void SimDesktop::Run(std::function<void(platform::TextFiles& files)> work, std::
 
 namespace {
 
-std::u32string TipText(const platform::NotifyIconData& data) {
-  const std::u32string_view tip(data.szTip.data(), data.szTip.size());
-  return std::u32string(tip.substr(0, tip.find(U'\0')));
-}
+std::u32string TipText(const platform::NotifyIconData& data) { return data.szTip; }
 
 }  // namespace
 
@@ -324,6 +321,7 @@ bool SimDesktop::Add(const platform::NotifyIconData& data) {
 
 bool SimDesktop::ModifyTip(const platform::NotifyIconData& data) {
   if (!Has(data.hWnd, data.uID)) return false;
+  ++modifyTipCalls;
   tips[{data.hWnd, data.uID}] = TipText(data);
   return true;
 }

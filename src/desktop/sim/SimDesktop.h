@@ -85,6 +85,9 @@ class SimDesktop : public platform::Window,
   float TwipsPerPixelX() const override { return twipsPerPixel; }
   // The data folder is `Data` in the application folder the test gives.
   const platform::Folders& ProgramFolders() const override { return folders_; }
+  // Records what the program told the user.
+  void Tell(std::string_view message) override { told.emplace_back(message); }
+  std::vector<std::string> told;
 
   // Clock.
   std::int64_t NowMs() const override { return nowUs_ / 1000 + clockOffsetMs_; }
@@ -151,9 +154,11 @@ class SimDesktop : public platform::Window,
   // The focused window's title, or that of a window in `windows`; a window the test erased
   // from `windows` (and that has not the focus) is gone.
   std::optional<std::string> WindowTitle(std::uint64_t window) override;
-  bool ScreenLocked() override { return locked; }
+  bool ScreenLocked() override { return lockCheck ? lockCheck() : locked; }
   // A locker holds the screen: nothing may be typed.
   bool locked = false;
+  // A system's own lock check, over stand-ins of what it asks; when set, it answers instead.
+  std::function<bool()> lockCheck;
   struct Sent {
     std::int64_t atMs;
     std::vector<platform::KeyAction> actions;
@@ -174,6 +179,7 @@ class SimDesktop : public platform::Window,
   // Records each tip an icon has had, by (hWnd, uID).
   bool ModifyTip(const platform::NotifyIconData& data) override;
   std::map<std::pair<std::uint64_t, std::uint32_t>, std::u32string> tips;
+  std::size_t modifyTipCalls = 0;
   bool Has(std::uint64_t hWnd, std::uint32_t uID) const override { return icons.count({hWnd, uID}) > 0; }
   bool hasNotifyArea = true;
   std::set<std::pair<std::uint64_t, std::uint32_t>> icons;

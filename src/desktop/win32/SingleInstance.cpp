@@ -14,6 +14,8 @@ constexpr UINT kBringForward = WM_APP + 1;
 constexpr DWORD kWaitMs = 10000;
 constexpr DWORD kStepMs = 50;
 constexpr DWORD kAnswerMs = 3000;
+constexpr UINT_PTR kLockTimer = 1;
+constexpr UINT kLockEveryMs = 1000;
 
 }  // namespace
 
@@ -34,6 +36,12 @@ std::wstring PathKey(const std::string& dataFolder) {
     std::wstring full(n, L'\0');
     const DWORD got = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
     if (got > 0 && got < n) path.assign(full.data(), got);
+  }
+  // The 8.3 spelling of a folder names the same path as its long one.
+  if (const DWORD n = GetLongPathNameW(path.c_str(), nullptr, 0)) {
+    std::wstring longPath(n, L'\0');
+    const DWORD got = GetLongPathNameW(path.c_str(), longPath.data(), n);
+    if (got > 0 && got < n) path.assign(longPath.data(), got);
   }
   while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
   for (auto& c : path)
@@ -105,6 +113,24 @@ SingleInstance::Lock SingleInstance::TakeLock() {
   return GetLastError() == ERROR_SHARING_VIOLATION ? Lock::Held : Lock::CannotMake;
 }
 
+void SingleInstance::SignLock() {
+  // The name a later start asks for, once the window it names is there.
+  DWORD written = 0;
+  if (lock_ != INVALID_HANDLE_VALUE)
+    if (WriteFile(lock_, key_.data(), static_cast<DWORD>(key_.size() * sizeof(wchar_t)), &written, nullptr))
+      SetEndOfFile(lock_);
+}
+
+void SingleInstance::RenewLock() {
+  if (GetFileAttributesW(lockPath_.c_str()) != INVALID_FILE_ATTRIBUTES) return;
+  const DWORD error = GetLastError();
+  if (error != ERROR_FILE_NOT_FOUND) return;
+  // The handle held is in the folder that went away, where closing it deletes its file.
+  if (lock_ != INVALID_HANDLE_VALUE) CloseHandle(lock_);
+  lock_ = INVALID_HANDLE_VALUE;
+  if (TakeLock() == Lock::Taken) SignLock();
+}
+
 std::wstring SingleInstance::HolderKey() const {
   HANDLE h = CreateFileW(lockPath_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -131,11 +157,10 @@ SingleInstance::Outcome SingleInstance::Claim() {
   if (holder.empty() && TakeLock() != Lock::Held) {
     listeners_[0] = Listen(key_);
     if (pathKey_ != key_) listeners_[1] = Listen(pathKey_);
-    // The name a later start asks for, once the window it names is there.
-    DWORD written = 0;
-    if (lock_ != INVALID_HANDLE_VALUE)
-      if (WriteFile(lock_, key_.data(), static_cast<DWORD>(key_.size() * sizeof(wchar_t)), &written, nullptr))
-        SetEndOfFile(lock_);
+    SignLock();
+    // A data folder deleted or moved away and put back has lost the lock: it is made again,
+    // as the Linux program does, so that a start by another spelling still finds this copy.
+    if (listeners_[0]) SetTimer(listeners_[0], kLockTimer, kLockEveryMs, nullptr);
     return Outcome::Run;
   }
   for (HANDLE& mutex : mutexes_) {
@@ -162,6 +187,10 @@ SingleInstance::Outcome SingleInstance::Claim() {
 }
 
 LRESULT CALLBACK SingleInstance::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_TIMER && wParam == kLockTimer) {
+    if (auto* self = reinterpret_cast<SingleInstance*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) self->RenewLock();
+    return 0;
+  }
   if (message == kBringForward) {
     auto* self = reinterpret_cast<SingleInstance*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (self && self->bringForward_) {

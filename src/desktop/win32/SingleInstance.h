@@ -43,6 +43,10 @@ class SingleInstance {
  private:
   enum class Lock { Taken, Held, CannotMake };
   Lock TakeLock();
+  // Writes the key a later start asks for into the lock file.
+  void SignLock();
+  // Makes the lock again in a data folder put back in place of the one it was made in.
+  void RenewLock();
   // The name the copy that holds the lock file wrote into it; empty until it has.
   std::wstring HolderKey() const;
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "BuildConstants.h"
 #include "app/MainWindow.h"
@@ -120,6 +122,9 @@ std::unique_ptr<Win32Window::Mirror> Win32Window::CreateMirror(Control& c, UINT_
   if (&c == &form_->StatusBarLabel || &c == &form_->LightLabel) {
     cls = L"STATIC";
     style |= SS_LEFT | SS_NOPREFIX;
+    // Without it the mouse passes through the bar and its tooltip, the one place that says
+    // what is wrong, never shows. The light drawn over the bar lets the mouse through to it.
+    if (&c == &form_->StatusBarLabel) style |= SS_NOTIFY;
     m->label = static_cast<Label*>(&c);
   } else if (&c == &form_->ClockBox) {
     cls = L"EDIT";
@@ -396,6 +401,16 @@ void Win32Window::Show() {
 void Win32Window::Activate() {
   BringWindowToTop(hwnd_);
   SetForegroundWindow(hwnd_);
+}
+
+void Win32Window::Tell(std::string_view message) {
+  // A message box runs a loop of its own until it is closed: on a thread of its own, so that
+  // the window's loop and its timers go on.
+  try {
+    std::thread([text = Wide(message)] {
+      MessageBoxW(nullptr, text.c_str(), L"Postclock", MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
+    }).detach();
+  } catch (const std::system_error&) {}
 }
 
 std::uint64_t Win32Window::NativeHandle() const { return reinterpret_cast<std::uintptr_t>(hwnd_); }

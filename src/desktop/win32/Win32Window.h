@@ -47,6 +47,7 @@ class Win32Window : public platform::Window {
   std::uint64_t IconHandle() const override;
   float TwipsPerPixelX() const override;
   const platform::Folders& ProgramFolders() const override { return folders_; }
+  void Tell(std::string_view message) override;
 
  private:
   struct Mirror;

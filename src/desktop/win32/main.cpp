@@ -29,7 +29,7 @@ namespace {
 
 // Options are handled before any window exists; what they print goes to the console or file
 // the program was started with.
-std::optional<int> RunOptions(const platform::Folders& folders) {
+std::optional<int> RunOptions(const platform::Folders& folders, cli::WindowStart& start) {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   if (!argv) return std::nullopt;
@@ -42,7 +42,7 @@ std::optional<int> RunOptions(const platform::Folders& folders) {
   win32::Win32ByteFile bytes;
   cli::Services services{clock, files, bytes, folders.data};
   std::ostringstream out, err;
-  const auto status = cli::RunCommandLine(args, services, out, err);
+  const auto status = cli::RunCommandLine(args, services, out, err, &start);
   // Started from Explorer (a file dropped on the program, a shortcut with an option) there is
   // no console: what could not be printed is shown, or the program would end without a word.
   std::string unsaid;
@@ -72,7 +72,8 @@ std::optional<int> RunOptions(const platform::Folders& folders) {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   const platform::Folders folders = win32::ProgramFolders();
-  if (const auto status = RunOptions(folders)) return *status;
+  cli::WindowStart start;
+  if (const auto status = RunOptions(folders, start)) return *status;
 
   win32::Win32Window window(folders);
   // One scheduler per data folder: a later start brings the running copy's window forward and
@@ -102,7 +103,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   MainWindow form(desktop);
   window.Attach(form);
   form.OnLoad();
+  if (start.running) form.OnStart();
   window.FirstShow(showCommand);
+  // Opened from inside a zip, Explorer unpacks the program alone into a temporary folder: the
+  // window would look as usual and could post nothing.
+  const DWORD data = GetFileAttributesW(win32::Wide(folders.data).c_str());
+  if (data == INVALID_FILE_ATTRIBUTES || !(data & FILE_ATTRIBUTE_DIRECTORY))
+    window.Tell("There is no Data folder beside the program (" + folders.data +
+                "), so no post can go out and Scheduled and Errors have no files to open.\n\n"
+                "Unpack the whole zip into a folder you may write, for example your Documents, and start "
+                "postclock.exe from the postclock folder there.");
   instance.OnOtherStart([&form] { form.BringForward(); });
 
   MSG msg;

@@ -1,10 +1,12 @@
 #include "platform/posix/XdgCommon.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string_view>
 
 namespace postclock::posix {
 
@@ -240,9 +242,10 @@ void AddLaunchedNames(const XdgEnvironment& env, const std::vector<std::string>&
 }  // namespace xdg
 
 bool IsLauncherName(const std::string& name) {
-  static const std::set<std::string> kLaunchers{"env", "flatpak", "bwrap", "snap", "snap-confine", "firejail",
-                                                "sh",  "dash",    "bash",  "zsh",  "ksh"};
-  return kLaunchers.count(name) > 0;
+  // Nothing to destroy at exit: the open watch's thread may still ask while the program ends.
+  static constexpr std::array<std::string_view, 11> kLaunchers{
+      "env", "flatpak", "bwrap", "snap", "snap-confine", "firejail", "sh", "dash", "bash", "zsh", "ksh"};
+  return std::find(kLaunchers.begin(), kLaunchers.end(), name) != kLaunchers.end();
 }
 
 std::vector<std::string> DesktopEntry::WindowNames(const XdgEnvironment& env) const {

@@ -93,7 +93,11 @@ void LaunchedTree::Grow() {
 
 bool LaunchedTree::Holds(DWORD pid) {
   Grow();
-  return pid != 0 && members_.count(pid) > 0;
+  const auto member = members_.find(pid);
+  if (pid == 0 || member == members_.end()) return false;
+  // A member that has ended may have left its id to another program since.
+  const auto created = CreatedAt(pid);
+  return created && *created == member->second.created;
 }
 
 std::vector<std::string> LaunchedTree::Names() {

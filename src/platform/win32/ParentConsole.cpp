@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "platform/win32/Wide.h"
 
 namespace postclock::win32 {
@@ -31,9 +33,17 @@ bool WriteToParent(Stream stream, std::string_view text) {
     const std::wstring wide = Wide(text);
     return WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) != 0;
   }
-  while (!text.empty()) {
-    if (!WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) || written == 0) return false;
-    text.remove_prefix(written);
+  // Into a file or a pipe: with the line ends a Windows editor expects.
+  std::string lines;
+  lines.reserve(text.size() + text.size() / 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) lines += '\r';
+    lines += text[i];
+  }
+  std::string_view rest = lines;
+  while (!rest.empty()) {
+    if (!WriteFile(h, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) || written == 0) return false;
+    rest.remove_prefix(written);
   }
   return true;
 }

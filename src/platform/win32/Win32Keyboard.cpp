@@ -172,16 +172,18 @@ std::optional<std::string> Win32Keyboard::WindowTitle(std::uint64_t window) {
   return Title(w);
 }
 
-bool Win32Keyboard::ScreenLocked() {
+bool InputDesktopLocked(const InputDesktopCalls& calls) {
   // The input desktop of a locked session cannot be opened, or is Winlogon's.
-  const HDESK input = OpenInputDesktop(0, FALSE, DESKTOP_READOBJECTS);
+  const HDESK input = calls.open(0, FALSE, DESKTOP_READOBJECTS);
   if (!input) return true;
   wchar_t name[64] = {};
   DWORD needed = 0;
-  const BOOL named = GetUserObjectInformationW(input, UOI_NAME, name, sizeof name, &needed);
-  CloseDesktop(input);
+  const BOOL named = calls.info(input, UOI_NAME, name, sizeof name - sizeof name[0], &needed);
+  calls.close(input);
   return !named || lstrcmpiW(name, L"Default") != 0;
 }
+
+bool Win32Keyboard::ScreenLocked() { return InputDesktopLocked(); }
 
 bool Win32Keyboard::Send(const std::vector<platform::KeyAction>& actions) {
   std::vector<INPUT> inputs;

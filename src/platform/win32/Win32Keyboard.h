@@ -10,6 +10,17 @@
 
 namespace postclock::win32 {
 
+// The calls the lock check makes of the input desktop: the system's, or a test's stand-ins.
+struct InputDesktopCalls {
+  HDESK(WINAPI* open)(DWORD, BOOL, ACCESS_MASK) = OpenInputDesktop;
+  BOOL(WINAPI* info)(HANDLE, int, PVOID, DWORD, LPDWORD) = GetUserObjectInformationW;
+  BOOL(WINAPI* close)(HDESK) = CloseDesktop;
+};
+
+// Locked, or another desktop in front (the secure desktop of a lock screen or an elevation
+// prompt): the input desktop cannot be opened or is not the user's "Default".
+bool InputDesktopLocked(const InputDesktopCalls& calls = {});
+
 // Keystrokes through SendInput into the foreground window: virtual keys for named keys and
 // keys under a modifier, KEYEVENTF_UNICODE for typed characters. Modifiers the user holds are
 // released first, so that they do not change the keys sent.

@@ -3,37 +3,29 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <string>
 
+#include "platform/Utf16.h"
 #include "platform/win32/Wide.h"
 
 namespace postclock::win32 {
 
 namespace {
 
-// The earliest wide form of the record: the fields the program fills and a 64-character tip,
-// which every shell since Windows 2000 takes.
+// The wide record up to the 128-unit tip (every shell since Windows 2000 takes it), with the
+// fields the program fills. The tip is cut to the field by whole lines where it can be.
 NOTIFYICONDATAW ToWide(const platform::NotifyIconData& d) {
   NOTIFYICONDATAW n{};
-  n.cbSize = NOTIFYICONDATAW_V1_SIZE;
+  n.cbSize = NOTIFYICONDATAW_V2_SIZE;
   n.hWnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(d.hWnd));
   n.uID = d.uID;
   n.uFlags = d.uFlags;
   n.uCallbackMessage = (d.uFlags & platform::kMessageFlag) ? kTrayMessage : 0;
   n.hIcon = reinterpret_cast<HICON>(static_cast<std::uintptr_t>(d.hIcon));
-  std::size_t out = 0;
-  for (char32_t c : d.szTip) {
-    if (c >= 0x10000) {
-      if (out + 2 >= std::size(n.szTip)) break;
-      n.szTip[out++] = static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
-      n.szTip[out++] = static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      if (out + 1 >= std::size(n.szTip)) break;
-      n.szTip[out++] = static_cast<wchar_t>(c);
-    }
-    if (c == 0) break;
-  }
-  n.szTip[std::size(n.szTip) - 1] = L'\0';
+  const std::u16string tip = platform::Utf16Within(d.szTip, std::size(n.szTip) - 1);
+  std::copy(tip.begin(), tip.end(), n.szTip);
+  n.szTip[tip.size()] = L'\0';
   return n;
 }
 

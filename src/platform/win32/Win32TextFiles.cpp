@@ -67,10 +67,15 @@ bool Win32ByteFile::Write(std::string_view first, std::string_view second) {
   while (!bytes.empty()) {
     DWORD done = 0;
     const DWORD chunk = bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
-    if (!WriteFile(static_cast<HANDLE>(handle_), bytes.data(), chunk, &done, nullptr) || done == 0) {
+    const bool wrote = write_ ? write_(handle_, bytes.data(), chunk, &done)
+                              : WriteFile(static_cast<HANDLE>(handle_), bytes.data(), chunk, &done, nullptr) != 0;
+    if (!wrote || done == 0) {
       lastError_ = GetLastError();
       if (lastError_ == ERROR_SUCCESS) lastError_ = ERROR_HANDLE_DISK_FULL;
-      if (sized && bytes.size() < joined.size()) CutBack(before.QuadPart);
+      // A failed call may still have written part, the first one too: the file's size tells.
+      LARGE_INTEGER after{};
+      if (sized && GetFileSizeEx(static_cast<HANDLE>(handle_), &after) && after.QuadPart > before.QuadPart)
+        CutBack(before.QuadPart);
       return false;
     }
     bytes.remove_prefix(done);

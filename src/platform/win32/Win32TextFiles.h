@@ -8,7 +8,10 @@ namespace postclock::win32 {
 // A file as bytes through the wide-character file functions.
 class Win32ByteFile : public platform::ByteFile {
  public:
-  Win32ByteFile() = default;
+  // The system's write of one piece; a test hands in one that fails as a full disk does.
+  using WriteCall = bool (*)(void* handle, const char* data, unsigned long size, unsigned long* done);
+
+  explicit Win32ByteFile(WriteCall write = nullptr) : write_(write) {}
   Win32ByteFile(const Win32ByteFile&) = delete;
   Win32ByteFile& operator=(const Win32ByteFile&) = delete;
   ~Win32ByteFile() override { Close(); }
@@ -23,6 +26,7 @@ class Win32ByteFile : public platform::ByteFile {
  private:
   bool Open(const std::string& path, bool append);
   void CutBack(long long size) const;
+  WriteCall write_;
   void* handle_ = nullptr;
   std::wstring widePath_;
   unsigned long lastError_ = 0;

@@ -63,12 +63,18 @@ constexpr std::int64_t kNever = -1;
 
 class SlowPages : public SchedulerFixture, public ::testing::WithParamInterface<SlowCase> {
  protected:
-  // Each opened address shows its page `pageAfterMs` later in a new tab, which turns to its
-  // result once Enter reaches it.
+  // Each opened address comes up in a new tab that shows the browser's bare name while it loads
+  // and its page `pageAfterMs` later (100 ms at least); the page turns to its result once Enter
+  // reaches it.
   void RunWithPages(std::int64_t untilMs, std::int64_t pageAfterMs) {
-    std::size_t shown = 0, keysSeen = 0;
+    std::size_t shown = 0, keysSeen = 0, loading = 0;
     while (sim->NowMs() < kStartMs + untilMs) {
       sim->RunUntil(sim->NowMs() + 100);
+      if (loading < sim->opened.size()) {
+        loading = sim->opened.size();
+        sim->focus = platform::FocusInfo{kBrowserWindow, "Browser", 6200, "browser", "Browser"};
+        continue;
+      }
       if (pageAfterMs != kNever && shown < sim->opened.size() &&
           sim->NowMs() - sim->opened.back().atMs >= pageAfterMs) {
         shown = sim->opened.size();

@@ -51,8 +51,9 @@ save "$(at 0) --- zero --- l" "$(at 0) --- first --- l" "$(at 0) --- second --- 
 e2e_log "saved with zero on top"
 wait_opened zero 45
 
-# (b)
-wait_opened third 45
+# (b) No page comes for the recorder: each post ahead holds the scheduler for its 30 s page
+# wait, which makes the posts behind it late but not missed, so "third" opens after "second".
+wait_opened third 75
 e2e_log "third opened"
 sleep 2
 save "$(at 0) --- zero --- l" "$(at 0) --- first --- l" "$(at 0) --- second --- l" "$(at 40) --- fourth --- l"
@@ -60,9 +61,7 @@ e2e_log "saved without third"
 wait_opened fourth 45
 sleep 3
 
-# No browser window comes for the recorder, so each post holds the scheduler for the 30 s its
-# page is waited for, and a post of the crowded second may pass its minute of catch-up: each is
-# then opened once or logged as missed once, never both, never twice.
+# Each post is opened once or logged as missed once, never both, never twice.
 missed_times() { grep -a -c "	missed	$1	" "$app/Data/History.db" 2>/dev/null || true; }
 for post in first zero second third fourth; do
   [ $(($(times_opened "$post") + $(missed_times "$post"))) -eq 1 ] ||

@@ -39,14 +39,20 @@ e2e_log "paused: $(tip | tr '\n' '|')"
 # A click on the icon as the panel makes it brings the window back.
 host activate || e2e_fail "no icon to click"
 e2e_wait_for 10 e2e_shown_normal "$wid" || e2e_fail "the click on the icon did not bring the window back"
+xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+e2e_wait_for 10 eval '[ "$(xdotool getactivewindow 2>/dev/null)" = "$wid" ]' || e2e_fail "the window did not come forward"
+# Back from the tray, the window manager may still be placing the window when the first click
+# comes; Start pressed twice is Start.
+for try in 1 2; do
+  e2e_click_control "$wid" StartButton
+  e2e_wait_for 5 e2e_bar_is "$wid" running && break
+  [ "$try" -lt 2 ] || e2e_fail "status bar after '>': $(e2e_bar_state "$wid")"
+done
 # The opener shows no window: the post is not sent.
 printf '%s --- Nobody sees this --- l\r\n' "$(date -d "@$(($(date +%s) + 8))" +%T)" >"$app/Data/Scheduled.db"
-xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
-e2e_click_control "$wid" StartButton
-e2e_wait_for 5 e2e_bar_is "$wid" running || e2e_fail "status bar after '>': $(e2e_bar_state "$wid")"
 to_tray "$wid"
 e2e_wait_for 5 tip_has "Postclock: running" || e2e_fail "the tip while running: '$(tip)'"
-tip_has "Next: " || e2e_fail "the tip names no next post: '$(tip)'"
+e2e_wait_for 5 tip_has "Next: " || e2e_fail "the tip names no next post: '$(tip)'"
 e2e_log "running: $(tip | tr '\n' '|')"
 # For a few seconds after it the panel shows the notice instead (Qt's icon asks for attention).
 tip_after() { tip_has "Last post: " && tip_has "not sent: " && tip_has "Postclock: running"; }

@@ -1,6 +1,6 @@
 // PosixTextFiles reading against a plain reference model over the same bytes: a UTF-8 byte-order
-// mark at the start is skipped, lines end at CR LF, a lone CR or a lone LF, bytes that are not
-// UTF-8 read as Latin-1, fields follow the field rule; every call moves on or fails, and a failed
+// mark at the start is skipped, lines end at CR LF, a lone CR or a lone LF, a line or field that
+// is not UTF-8 reads as Windows-1252, fields follow the field rule; every call moves on or fails, and a failed
 // call changes nothing it was given. The schedule check's splitter of in-memory text (NextLine)
 // must divide the file into the same lines.
 //
@@ -27,31 +27,50 @@ using fuzzutil::Check;
 
 const std::string kSentinel = "\x01untouched";
 
-// The program's text of a run of bytes: well-formed UTF-8 as it is, any other byte as its
-// Latin-1 character.
+// The Unicode characters of Windows-1252's bytes 80 to 9F; 0 where the code page leaves a byte
+// undefined, which then stands for its Latin-1 character.
+constexpr char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+void AppendCodePoint(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The program's text of a line or a field: well-formed UTF-8 as it is; anything else read whole
+// as Windows-1252.
 std::string Decode(std::string_view bytes) {
+  if (fuzzutil::SplitUtf8(bytes, nullptr)) return std::string(bytes);
   std::string out;
-  out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    std::size_t n = 1;
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    if (c < 0x80) {
-      while (i + n < bytes.size() && static_cast<unsigned char>(bytes[i + n]) < 0x80) ++n;
-    } else {
-      // The one well-formed sequence of 2 to 4 bytes that starts here, if any.
-      n = 0;
-      for (std::size_t len = 2; len <= 4 && i + len <= bytes.size() && n == 0; ++len)
-        if (fuzzutil::SplitUtf8(bytes.substr(i, len), nullptr)) n = len;
-    }
-    if (n == 0) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-      n = 1;
-    } else {
-      out.append(bytes.substr(i, n));
-    }
-    i += n;
+  for (const char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    const char16_t high = c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : 0;
+    AppendCodePoint(out, high ? high : c);
+  }
+  return out;
+}
+
+// The program's text of the whole file, line by line, with each line end as it was written.
+std::string DecodeByLines(std::string_view file, std::size_t from) {
+  std::string out(file.substr(0, from));
+  while (from < file.size()) {
+    std::size_t end = file.find_first_of("\r\n", from);
+    if (end == std::string_view::npos) end = file.size();
+    out += Decode(file.substr(from, end - from));
+    std::size_t after = end;
+    if (after < file.size() && file[after++] == '\r' && after < file.size() && file[after] == '\n') ++after;
+    out.append(file.substr(end, after - end));
+    from = after;
   }
   return out;
 }
@@ -138,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(!files.OpenInput("/proc/self/fd/" + std::to_string(fd)), "file number 1 opened twice");
 
   Model model(file);
-  const std::string decoded = Decode(file);
+  const std::string decoded = DecodeByLines(file, model.Pos());
   // The mark is valid UTF-8, so it stands decoded as it was written.
   std::size_t rebuilt = model.Pos();
   std::size_t splitAt = model.Pos();

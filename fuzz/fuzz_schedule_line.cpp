@@ -31,12 +31,35 @@ std::vector<std::string_view> RawFields(std::string_view line) {
   return fields;
 }
 
+// The spaces trimmed off a field: U+0020, and the no-break (U+00A0), narrow no-break (U+202F)
+// and ideographic (U+3000) spaces that editors and keyboard layouts put in its place.
+constexpr std::string_view kSpaces[] = {" ", "\xC2\xA0", "\xE2\x80\xAF", "\xE3\x80\x80"};
+
+std::size_t SpaceBefore(std::string_view raw, std::size_t last) {
+  for (const auto sp : kSpaces)
+    if (raw.substr(0, last).ends_with(sp)) return sp.size();
+  return 0;
+}
+std::size_t SpaceAfter(std::string_view raw, std::size_t first) {
+  for (const auto sp : kSpaces)
+    if (raw.substr(first).starts_with(sp)) return sp.size();
+  return 0;
+}
+
 // Offsets of the raw field with its spaces taken off both ends.
 void Trim(std::string_view raw, std::size_t* first, std::size_t* last) {
   *first = 0;
   *last = raw.size();
-  while (*first < *last && raw[*first] == ' ') ++*first;
-  while (*last > *first && raw[*last - 1] == ' ') --*last;
+  while (*first < *last) {
+    const std::size_t n = SpaceAfter(raw.substr(0, *last), *first);
+    if (n == 0) break;
+    *first += n;
+  }
+  while (*last > *first) {
+    const std::size_t n = SpaceBefore(raw.substr(*first), *last - *first);
+    if (n == 0) break;
+    *last -= n;
+  }
 }
 
 // The field the product gave against the reference: same text, and a view into the line at the
@@ -55,10 +78,8 @@ void CheckField(std::string_view line, std::string_view got, const std::vector<s
     Check(got.data() == field.data() + first, "field does not view the line where it stands");
     Check(got.data() >= line.data() && got.data() + got.size() <= line.data() + line.size(),
           "field lies outside the line");
-    Check(got.front() != ' ' && got.back() != ' ', "field keeps a space at an end");
+    Check(SpaceAfter(got, 0) == 0 && SpaceBefore(got, got.size()) == 0, "field keeps a space at an end");
   }
-  for (std::size_t k = 0; k < first; ++k) Check(field[k] == ' ', "trimming took off something else");
-  for (std::size_t k = last; k < field.size(); ++k) Check(field[k] == ' ', "trimming took off something else");
 }
 
 }  // namespace

@@ -41,12 +41,12 @@ class SchedulerFixture : public SimFixture {
   }
 
   // Runs to `ms` after 12:00:00; each address opened comes up in a new browser tab, which shows
-  // the browser's bare name while it loads and its page 100 ms later; the page turns to a
-  // result when Enter reaches it.
-  void RunUntil(std::int64_t ms) {
+  // the browser's bare name while it loads and its page `stepMs` later; the page turns to a
+  // result when Enter reaches it. Runs over hours take longer steps.
+  void RunUntil(std::int64_t ms, std::int64_t stepMs = 100) {
     const std::int64_t end = kStartMs + ms;
     while (sim->NowMs() < end) {
-      sim->RunUntil(std::min(end, sim->NowMs() + 100));
+      sim->RunUntil(std::min(end, sim->NowMs() + stepMs));
       if (loading_) {
         loading_ = false;
         sim->focus = BrowserTab("Post " + std::to_string(tabs_));

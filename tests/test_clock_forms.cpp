@@ -37,32 +37,8 @@ class ClockForms : public SchedulerFixture {
     for (const auto& o : sim->opened) at.push_back((o.atMs - kStartMs) / 1000);
     return at;
   }
-  // Runs `seconds` of virtual time; each address opened comes up in a new browser tab, which
-  // shows the browser's bare name while it loads and its page 250 ms later; the page turns to a
-  // result when Enter reaches it.
-  void RunSeconds(std::int64_t seconds) {
-    const std::int64_t end = sim->NowMs() + seconds * 1000;
-    while (sim->NowMs() < end) {
-      sim->RunUntil(std::min(end, sim->NowMs() + 250));
-      if (loading_) {
-        loading_ = false;
-        sim->focus = BrowserTab("Post " + std::to_string(tabs_));
-      }
-      if (sim->opened.size() > tabs_) {
-        tabs_ = sim->opened.size();
-        sim->focus = platform::FocusInfo{kBrowserWindow, "Browser", 6200, "browser", "Browser"};
-        loading_ = true;
-      }
-      for (; keysSeen_ < sim->sent.size(); ++keysSeen_)
-        if (!sim->sent[keysSeen_].actions.empty() && sim->sent[keysSeen_].actions.front().name == "Return")
-          sim->focus = BrowserTab("Posted " + std::to_string(tabs_));
-    }
-  }
-
- private:
-  std::size_t tabs_ = 0;
-  std::size_t keysSeen_ = 0;
-  bool loading_ = false;
+  // Runs `seconds` of virtual time, the pages showing 250 ms after their tabs.
+  void RunSeconds(std::int64_t seconds) { RunUntil(sim->NowMs() - kStartMs + seconds * 1000, 250); }
 };
 
 // "%I:%M:%S": 12:00:05 is noon and midnight alike, and both are due.

@@ -280,12 +280,31 @@ TEST(PosixOpenWatch, AProcessListedAfterItsIdWasGivenIsStillSeen) {
 }
 
 TEST(PosixOpenWatch, TheSessionIsHeldForAWhileOnly) {
+  // A child leading a session of its own stands for the opener, as the program starts it. The
+  // test's own session will not do: in a container its leader may be outside the namespace,
+  // and getsid() then gives 0.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t opener = fork();
+  ASSERT_GE(opener, 0);
+  if (opener == 0) {
+    setsid();
+    (void)!write(ready[1], "x", 1);
+    pause();
+    _exit(0);
+  }
+  close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  close(ready[0]);
   posix::OpenWatch watch(std::chrono::milliseconds(300));
-  // This test's own session stands for the opener's.
-  watch.Begin(getsid(0), "https://service.example/none");
-  EXPECT_TRUE(watch.Holds(getpid()));
+  watch.Begin(opener, "https://service.example/none");
+  EXPECT_TRUE(watch.Holds(opener));
+  EXPECT_FALSE(watch.Holds(getpid())) << "the test runs in another session";
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  EXPECT_FALSE(watch.Holds(getpid())) << "a session id may lead another program's session by now";
+  EXPECT_FALSE(watch.Holds(opener)) << "a session id may lead another program's session by now";
+  kill(opener, SIGKILL);
+  waitpid(opener, nullptr, 0);
 }
 
 // The watch's thread may still ask while the program ends: what it asks must outlive the

@@ -18,8 +18,14 @@ E2E_BROWSER=firefox
 source "$E2E_DIR/browser.sh"
 browser_setup
 
-# Sway refuses to run as root: the session belongs to an ordinary user, as on a desktop.
-user=65534
+# Sway refuses to run as root: run as root, the test gives the session to an ordinary user, as
+# on a desktop.
+user=$(id -u)
+as_user=()
+if [ "$user" -eq 0 ]; then
+  user=65534
+  as_user=(setpriv --reuid="$user" --regid="$user" --clear-groups)
+fi
 app=$(e2e_app_folder)
 printf 'http://127.0.0.1:%s/compose?url=\r\n&via=\r\n' "$port" >"$app/Data/Url.ini"
 # A browser asked to open an address asks for the focus; sway marks it urgent unless allowed
@@ -30,7 +36,7 @@ default_border none
 focus_on_window_activation focus
 EOT
 app_pid_file="$E2E_TMP/postclock.pid"
-chown -R "$user:$user" "$E2E_TMP"
+chown -R "$user:$(id -g "$user")" "$E2E_TMP"
 
 wayland_cleanup() {
   local rc=$? pid
@@ -41,8 +47,7 @@ wayland_cleanup() {
 }
 trap wayland_cleanup EXIT
 
-setpriv --reuid="$user" --regid="$user" --clear-groups \
-  env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS=1 \
+"${as_user[@]}" env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS=1 \
   MOZ_ENABLE_WAYLAND=1 DBUS_SESSION_BUS_ADDRESS= \
   dbus-run-session -- sway -c "$E2E_TMP/sway.conf" >"$E2E_TMP/sway.log" 2>&1 &
 e2e_track $!
@@ -51,8 +56,7 @@ e2e_wait_for 20 eval 'ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock >/dev/null 2>&1' ||
   e2e_fail "sway did not start: $(cat "$E2E_TMP/sway.log")"
 SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock | head -n1)
 export SWAYSOCK
-sway_pid=${SWAYSOCK##*/sway-ipc.$user.}
-e2e_track "${sway_pid%.sock}"
+e2e_track "$(basename "$SWAYSOCK" | cut -d. -f3)"
 e2e_wait_for 10 swaymsg -t get_version >/dev/null 2>&1 || e2e_fail "sway does not answer: $(cat "$E2E_TMP/sway.log")"
 e2e_log "sway runs as user $user"
 
@@ -95,7 +99,7 @@ at() { date -d "@$((base + $1))" +%T; }
   printf '%s --- %s\r\n' "$(at 3)" "$p1"
   printf '%s --- %s\r\n' "$(at 20)" "$p2"
 } >"$app/Data/Scheduled.db.new"
-chown "$user:$user" "$app/Data/Scheduled.db.new"
+chown "$user:$(id -g "$user")" "$app/Data/Scheduled.db.new"
 mv "$app/Data/Scheduled.db.new" "$app/Data/Scheduled.db"
 
 # History.db's outcome for a post's text (the second of its tab-separated fields).

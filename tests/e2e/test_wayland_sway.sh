@@ -5,11 +5,13 @@
 # compositor with --start and runs as a Wayland client:
 #  (a) a post reaches the compose service once, its tab is closed, History.db says it was sent;
 #  (b) the next post opens, and at once the user turns to the mail window: for the whole wait
-#      the mail page gets no key, nothing is submitted, and History.db says why.
+#      the mail page gets no key, nothing is submitted, and History.db says why;
+#  (c) swaylock locks the session (it tells other programs nothing): the post due then sends
+#      no key and is logged not sent because the screen is locked.
 # Usage: test_wayland_sway.sh PATH_TO_postclock
 source "$(dirname "$0")/lib.sh"
 e2e_setup "${1:-}"
-for tool in sway swaymsg setpriv dbus-run-session; do
+for tool in sway swaymsg swaylock setpriv dbus-run-session; do
   command -v "$tool" >/dev/null || e2e_fail "$tool is missing (scripts/install-deps.sh --test)"
 done
 qt_platforms=$(dirname "$(find /usr/lib -path '*qt6/plugins/platforms/libqxcb.so' 2>/dev/null | head -n1)")
@@ -35,13 +37,15 @@ output HEADLESS-1 resolution 1280x800
 default_border none
 focus_on_window_activation focus
 EOT
-app_pid_file="$E2E_TMP/postclock.pid"
+app_pid_file="$E2E_TMP/postclock.pid" lock_pid_file="$E2E_TMP/swaylock.pid"
 chown -R "$user:$(id -g "$user")" "$E2E_TMP"
 
 wayland_cleanup() {
   local rc=$? pid
   set +e
-  pid=$(cat "$app_pid_file" 2>/dev/null) && kill -TERM "$pid" 2>/dev/null
+  for file in "$lock_pid_file" "$app_pid_file"; do
+    pid=$(cat "$file" 2>/dev/null) && kill -TERM "$pid" 2>/dev/null
+  done
   (exit "$rc")
   browser_cleanup
 }
@@ -73,8 +77,9 @@ def walk(n):
         walk(k)
 walk(json.load(sys.stdin))'
 }
-has_toplevel() { toplevels | grep -qP "^$1\t[^\t]*\t$2\t"; }
-focused_is() { toplevels | grep -qP "^$1\tTrue\t$2\t"; }
+# grep reads to the end: the writer must not lose its pipe (pipefail).
+has_toplevel() { toplevels | grep -P "^$1\t[^\t]*\t$2\t" >/dev/null; }
+focused_is() { toplevels | grep -P "^$1\tTrue\t$2\t" >/dev/null; }
 
 # The browser, as the user had it: a window on a compose page, another on the mail page.
 swaymsg exec "xdg-open 'http://127.0.0.1:$port/compose?url=&text=warm-up&via='" >/dev/null
@@ -93,11 +98,13 @@ e2e_log "postclock shows its window ($(toplevels | grep -P '\tPostclock' | cut -
 
 p1='A post from a Wayland session, tilde ~ and all'
 p2='A post while the user reads mail'
+p3='A post while the screen is locked'
 base=$(($(date +%s) + 1))
 at() { date -d "@$((base + $1))" +%T; }
 {
   printf '%s --- %s\r\n' "$(at 3)" "$p1"
   printf '%s --- %s\r\n' "$(at 20)" "$p2"
+  printf '%s --- %s\r\n' "$(at 58)" "$p3"
 } >"$app/Data/Scheduled.db.new"
 chown "$user:$(id -g "$user")" "$app/Data/Scheduled.db.new"
 mv "$app/Data/Scheduled.db.new" "$app/Data/Scheduled.db"
@@ -125,6 +132,17 @@ case $(outcome "$p2") in
   "not sent: "*) ;;
   *) e2e_fail "the second post is not logged as not sent" ;;
 esac
+
+# (c)
+swaymsg exec "echo \$\$ >'$lock_pid_file'; exec swaylock --color 202020" >/dev/null
+e2e_wait_for 10 eval '! toplevels | grep -P "\tTrue\t" >/dev/null' || e2e_fail "a window still has the focus: $(toplevels)"
+e2e_log "swaylock holds the session"
+expect_record opened "$p3" 20
+e2e_wait_for 40 eval '[ -n "$(outcome "$p3")" ]' || e2e_fail "nothing in History.db for the third post"
+[ "$(outcome "$p3")" = "not sent: the screen is locked" ] || e2e_fail "History.db says '$(outcome "$p3")'"
+e2e_log "History.db: $(outcome "$p3")"
+if grep -q '"kind": "key"' "$server_log"; then e2e_fail "the mail page got keys: $(grep '"key"' "$server_log")"; fi
+
 strip_shell=$(toplevels | grep -P '\tPostclock' | cut -f4)
 [ "$strip_shell" = xdg_shell ] || e2e_fail "the strip runs as '$strip_shell', not as a Wayland window"
 [ "$(grep -c '"posted"' "$server_log")" -eq 1 ] || e2e_fail "the server saw:$(printf '\n%s' "$(cat "$server_log")")"

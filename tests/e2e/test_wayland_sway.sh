@@ -80,6 +80,9 @@ walk(json.load(sys.stdin))'
 # grep reads to the end: the writer must not lose its pipe (pipefail).
 has_toplevel() { toplevels | grep -P "^$1\t[^\t]*\t$2\t" >/dev/null; }
 focused_is() { toplevels | grep -P "^$1\tTrue\t$2\t" >/dev/null; }
+# Gives the focus to the window whose title matches TITLE (sway's criteria), as a click would;
+# a command sent as the window retitles may find no match, so callers try again.
+focus_window() { swaymsg "[title=\"$1\"] focus" >/dev/null 2>&1; }
 
 # The browser, as the user had it: a window on a compose page, another on the mail page.
 swaymsg exec "xdg-open 'http://127.0.0.1:$port/compose?url=&text=warm-up&via='" >/dev/null
@@ -87,8 +90,8 @@ e2e_wait_for 60 has_toplevel firefox-esr 'Compose - warm-up — Mozilla Firefox'
   e2e_fail "no browser window: $(toplevels) $(cat "$E2E_TMP/browser.log")"
 swaymsg exec "$E2E_TMP/bin/browser --new-window 'http://127.0.0.1:$port/mail'" >/dev/null
 e2e_wait_for 30 has_toplevel firefox-esr 'Mail — Mozilla Firefox' || e2e_fail "no mail window: $(toplevels)"
-swaymsg '[title="^Compose - warm-up"] focus' >/dev/null
-e2e_wait_for 5 focused_is firefox-esr 'Compose - warm-up — Mozilla Firefox' || e2e_fail "focus: $(toplevels)"
+e2e_wait_for 5 eval 'focus_window "^Compose - warm-up" && focused_is firefox-esr "Compose - warm-up — Mozilla Firefox"' ||
+  e2e_fail "focus: $(toplevels)"
 e2e_log "the browser shows two windows"
 
 swaymsg exec "echo \$\$ >'$app_pid_file'; exec '$app/postclock' --start >'$app.log' 2>&1" >/dev/null
@@ -122,8 +125,9 @@ e2e_log "History.db: sent; its tab was closed"
 
 # (b)
 expect_record opened "$p2" 15
-swaymsg '[title="Mail"] focus' >/dev/null
-e2e_wait_for 3 focused_is firefox-esr 'Mail — Mozilla Firefox' || e2e_fail "the mail window did not take the focus: $(toplevels)"
+focus_window "^Mail" || true
+e2e_wait_for 3 eval 'focused_is firefox-esr "Mail — Mozilla Firefox" || { focus_window "^Mail"; false; }' ||
+  e2e_fail "the mail window did not take the focus: $(toplevels)"
 e2e_log "the user turned to the mail window"
 e2e_wait_for 40 eval '[ -n "$(outcome "$p2")" ]' || e2e_fail "nothing in History.db for the second post"
 e2e_log "History.db: $(outcome "$p2")"

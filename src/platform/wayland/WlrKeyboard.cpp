@@ -17,7 +17,8 @@ namespace postclock::wayland {
 
 namespace {
 
-// A fresh virtual keyboard's first key can be lost while the client takes in its keymap.
+// A fresh virtual keyboard's first key can be lost while the compositor takes it in: the
+// keyboard is made at start and kept, and takes no key this soon after its keymap.
 constexpr std::int64_t kKeymapSettleMs = 400;
 constexpr std::uint32_t kToplevelVersion = 3;
 
@@ -49,10 +50,7 @@ void OnState(void* data, zwlr_foreign_toplevel_handle_v1* h, wl_array* states) {
     if (begin[i] == ZWLR_FOREIGN_TOPLEVEL_HANDLE_V1_STATE_ACTIVATED) activated = true;
   Self(data)->Focus().Activated(Self(data)->IdOf(h), activated);
 }
-void OnDone(void* data, zwlr_foreign_toplevel_handle_v1* h) {
-  Self(data)->Focus().Done(Self(data)->IdOf(h));
-  Self(data)->FocusMayHaveMoved();
-}
+void OnDone(void* data, zwlr_foreign_toplevel_handle_v1* h) { Self(data)->Focus().Done(Self(data)->IdOf(h)); }
 void OnClosed(void* data, zwlr_foreign_toplevel_handle_v1* h) { Self(data)->ToplevelGone(h); }
 void OnParent(void*, zwlr_foreign_toplevel_handle_v1*, zwlr_foreign_toplevel_handle_v1*) {}
 const zwlr_foreign_toplevel_handle_v1_listener kHandle{OnTitle, OnAppId, OnOutput, OnOutput,
@@ -132,7 +130,6 @@ void WlrKeyboard::ToplevelGone(zwlr_foreign_toplevel_handle_v1* handle) {
   focus_.Closed(IdOf(handle));
   std::erase_if(handles_, [handle](const auto& h) { return h.first == handle; });
   zwlr_foreign_toplevel_handle_v1_destroy(handle);
-  FocusMayHaveMoved();
 }
 
 void WlrKeyboard::ToplevelsFinished() {
@@ -154,7 +151,8 @@ void WlrKeyboard::UploadKeymap() {
   if (write(fd, text.c_str(), size) == static_cast<ssize_t>(size))
     zwp_virtual_keyboard_v1_keymap(keyboard_, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, static_cast<std::uint32_t>(size));
   close(fd);
-  Prime();
+  wl_display_flush(display_);
+  keymapAtMs_ = NowMs();
 }
 
 bool WlrKeyboard::Alive() { return display_ && wl_display_get_error(display_) == 0; }
@@ -191,34 +189,9 @@ void WlrKeyboard::Key(std::uint32_t code, bool down) {
                                     xkb_state_serialize_layout(xkbState_, XKB_STATE_LAYOUT_EFFECTIVE));
 }
 
-// The keymap reaches a client when this keyboard becomes the seat's, and a key that comes with
-// it can be lost. A change of modifiers makes it the seat's and types nothing: Num Lock is
-// locked and let go again, for each window that comes forward while a post is watched.
-void WlrKeyboard::Prime() {
-  if (!keyboard_ || !xkbState_) return;
-  const xkb_mod_index_t num = xkb_keymap_mod_get_index(xkbKeymap_, XKB_MOD_NAME_NUM);
-  if (num == XKB_MOD_INVALID) return;
-  const auto depressed = xkb_state_serialize_mods(xkbState_, XKB_STATE_MODS_DEPRESSED);
-  const auto latched = xkb_state_serialize_mods(xkbState_, XKB_STATE_MODS_LATCHED);
-  const auto locked = xkb_state_serialize_mods(xkbState_, XKB_STATE_MODS_LOCKED);
-  const auto layout = xkb_state_serialize_layout(xkbState_, XKB_STATE_LAYOUT_EFFECTIVE);
-  zwp_virtual_keyboard_v1_modifiers(keyboard_, depressed, latched, locked ^ (1u << num), layout);
-  zwp_virtual_keyboard_v1_modifiers(keyboard_, depressed, latched, locked, layout);
-  wl_display_flush(display_);
-  primedAtMs_ = NowMs();
-  const auto focus = focus_.Focused();
-  primedFor_ = focus ? focus->window : 0;
-}
-
-void WlrKeyboard::FocusMayHaveMoved() {
-  if (!marked_) return;
-  const auto focus = focus_.Focused();
-  if (focus && focus->window != 0 && focus->window != primedFor_) Prime();
-}
-
 bool WlrKeyboard::Send(const std::vector<platform::KeyAction>& actions) {
   Poll();
-  if (!Alive() || !keyboard_ || NowMs() - primedAtMs_ < kKeymapSettleMs) return false;
+  if (!Alive() || !keyboard_ || NowMs() - keymapAtMs_ < kKeymapSettleMs) return false;
   std::vector<std::uint32_t> codes;
   for (const auto& a : actions) {
     const auto keysym = KeysymOf(a);
@@ -251,14 +224,10 @@ std::optional<platform::FocusInfo> WlrKeyboard::Focused() {
 void WlrKeyboard::MarkFocus() {
   Poll();
   focus_.Mark();
-  marked_ = true;
-  primedFor_ = 0;
-  FocusMayHaveMoved();
 }
 
 std::optional<std::vector<platform::FocusEntry>> WlrKeyboard::TakeFocusHistory() {
   Poll();
-  marked_ = false;
   return focus_.Take();
 }
 

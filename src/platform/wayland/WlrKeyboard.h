@@ -44,7 +44,7 @@ class WlrKeyboard final : public platform::Keyboard {
   void Poll();
 
   // False, with nothing sent, when the connection is gone, a key is not in the keymap, or the
-  // keymap reached the focused window too short a time ago for it to take keys.
+  // keyboard is too new to take keys.
   bool Send(const std::vector<platform::KeyAction>& actions) override;
   std::optional<platform::FocusInfo> Focused() override;
   void MarkFocus() override;
@@ -63,13 +63,11 @@ class WlrKeyboard final : public platform::Keyboard {
   std::uint64_t IdOf(zwlr_foreign_toplevel_handle_v1* handle) const;
   void ToplevelGone(zwlr_foreign_toplevel_handle_v1* handle);
   void ToplevelsFinished();
-  void FocusMayHaveMoved();
 
  private:
   bool Alive();
   void UploadKeymap();
   void Key(std::uint32_t code, bool down);
-  void Prime();
 
   wl_display* display_ = nullptr;
   wl_registry* registry_ = nullptr;
@@ -85,10 +83,7 @@ class WlrKeyboard final : public platform::Keyboard {
   xkb_context* xkb_ = nullptr;
   xkb_keymap* xkbKeymap_ = nullptr;
   xkb_state* xkbState_ = nullptr;
-  // When this keyboard last became the seat's, and for which focused window.
-  std::int64_t primedAtMs_ = 0;
-  bool marked_ = false;
-  std::uint64_t primedFor_ = 0;
+  std::int64_t keymapAtMs_ = 0;
 
   ToplevelFocus focus_;
 };

@@ -38,11 +38,6 @@ E2E_APP_PID=$!
 e2e_track "$E2E_APP_PID"
 e2e_wait_window "$E2E_APP_PID" >/dev/null
 
-schedule() {
-  printf '%s --- %s\r\n' "$(date -d "@$(($(date +%s) + 3))" +%T)" "$1" >"$app/Data/Scheduled.db.new"
-  mv "$app/Data/Scheduled.db.new" "$app/Data/Scheduled.db"
-}
-history_has() { grep -q "	$1	$2	" "$app/Data/History.db" 2>/dev/null; }
 failures=()
 
 # (a) The compose page.

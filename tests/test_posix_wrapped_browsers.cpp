@@ -172,13 +172,14 @@ TEST_F(HandlerEntries, WhatCannotBeReadThroughIsLeftOut) {
 
 // A stand-in for xdg-open: it hands the address to a short-lived copy of "browser" (as a
 // running browser is reached), then starts a lasting one that writes its id to `pidFile`.
-// Both are copies of the system's shell under another name.
+// Both are copies of the system's shell under another name; the short-lived one runs two
+// commands, or the shell would replace itself with its one command at once.
 void WriteOpener(const fs::path& bin, const fs::path& pidFile) {
   fs::create_directories(bin);
   fs::copy_file("/bin/sh", bin / "handover", fs::copy_options::overwrite_existing);
   fs::copy_file("/bin/sh", bin / "newbrowser", fs::copy_options::overwrite_existing);
   WriteFile(bin / "xdg-open",
-            "#!/bin/sh\n'" + (bin / "handover").string() + "' -c 'sleep 0.3' handover \"$1\"\n'" +
+            "#!/bin/sh\n'" + (bin / "handover").string() + "' -c 'sleep 0.3; :' handover \"$1\"\n'" +
                 (bin / "newbrowser").string() + "' -c 'echo $$ > \"$0.part\"; mv \"$0.part\" \"$0\"; exec sleep 30' '" +
                 pidFile.string() + "' \"$1\" &\n",
             true);

@@ -85,7 +85,7 @@ void PostSequence::OnPageWaitTick() {
   }
   if (waited < kGiveUpMs) return;
   // A locker in front hides the page, or takes the focus from it: the lock is the reason then,
-  // whatever the page did. Asked once, at the end: on X11 the question takes a keyboard grab.
+  // whatever the page did. Asked once, at the end.
   const bool locked = state_.lockedWhenReady || keyboard.ScreenLocked();
   GiveUp(locked ? std::string(kLocked) : watch.WhyNotReady());
 }

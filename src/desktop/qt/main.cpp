@@ -97,8 +97,12 @@ int main(int argc, char** argv) {
                                 });
   platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea, diagnostics, worker, sleepGuard};
 
-  // The desktop's word on its locker, for the keys to wait on; the grab test does not wait for it.
-  qt::ScreenSaverWatch screenSaver([&keyboard](bool active) { keyboard.busSaysLocked = active; });
+  // The lockers' word, for the keys to wait on; the X server's answers do not wait for it.
+  qt::ScreenSaverWatch desktopSaver(QStringLiteral("org.freedesktop.ScreenSaver"),
+                                    [&keyboard](platform::LockWord word) { keyboard.desktopSaver = word; });
+  qt::ScreenSaverWatch gnomeSaver(QStringLiteral("org.gnome.ScreenSaver"),
+                                  [&keyboard](platform::LockWord word) { keyboard.gnomeSaver = word; });
+  qt::LockedHintWatch sessionHint([&keyboard](platform::LockWord word) { keyboard.sessionHint = word; });
   // The focus history is read as the X server reports it, never by waiting for it.
   std::unique_ptr<QSocketNotifier> focusEvents;
   if (const int fd = keyboard.FocusDescriptor(); fd >= 0) {

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Diagnostics.h"
+#include "platform/Documents.h"
 #include "platform/Keyboard.h"
 #include "platform/NotifyArea.h"
 #include "platform/Shell.h"
@@ -23,6 +24,7 @@ struct Desktop {
   Diagnostics& diagnostics;
   Worker& worker;
   SleepGuard& sleepGuard;
+  Documents& documents;
 };
 
 }  // namespace postclock::platform

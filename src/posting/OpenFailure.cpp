@@ -14,6 +14,7 @@ void PostSequence::OpenFailed(std::string_view reason) {
   state_.openRequest = 0;
   // No window of the post will come: stop looking for one.
   desktop_.keyboard.TakeFocusHistory();
+  FollowDocuments(0);
   logs_.LogUnsent(Outcome::NotSent, why, state_.text, state_.link);
 }
 

@@ -57,6 +57,9 @@ class PostSequence {
   void OpenFailed(std::string_view reason);
   void GiveUp(std::string_view reason);
   std::optional<std::string_view> TypeSubmitKeys();
+  void FollowDocuments(std::int64_t pid);
+  void LookAtDocumentAfterKeys(const std::optional<platform::FocusInfo>& focus);
+  bool SubmissionConfirmed() const;
   void Done() {
     if (onDone) onDone();
   }

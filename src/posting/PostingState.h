@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "posting/PostDocument.h"
 #include "posting/PostWindow.h"
 
 namespace postclock::posting {
@@ -24,6 +26,14 @@ struct PostingState {
   PostWindowWatch watch;
   // The page was there but the screen was locked at the last look.
   bool lockedWhenReady = false;
+  // The process whose documents are followed; 0 for none.
+  std::int64_t documentsOf = 0;
+  // What the browser last said against the keys; Untold when it says nothing.
+  DocumentCheck documentCheck = DocumentCheck::Untold;
+  // The document the keys went to, when the browser told it: the proof of submission is then
+  // that it moved on or went.
+  std::optional<std::string> documentAtKeys;
+  bool documentMoved = false;
 };
 
 }  // namespace postclock::posting

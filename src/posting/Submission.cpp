@@ -20,6 +20,7 @@ constexpr std::string_view kLocked = "the screen is locked";
 
 void PostSequence::GiveUp(std::string_view reason) {
   PageWaitTimer.SetEnabled(false);
+  FollowDocuments(0);
   desktop_.keyboard.TakeFocusHistory();
   std::string why(reason);
   if (!sessionNote_.empty()) (why += ": ") += sessionNote_;
@@ -59,6 +60,9 @@ void PostSequence::BeginSubmission() {
   p.openedAtMs = desktop_.clock.NowMs();
   p.keysAtMs = 0;
   p.lockedWhenReady = false;
+  p.documentCheck = DocumentCheck::Untold;
+  p.documentAtKeys.reset();
+  p.documentMoved = false;
   p.watch.Begin(p.openedAtMs, p.address, p.browserNames, desktop_.window.NativeHandle());
   desktop_.keyboard.MarkFocus();
 }
@@ -71,13 +75,23 @@ void PostSequence::OnPageWaitTick() {
 
   const std::int64_t now = desktop_.clock.NowMs();
   const std::int64_t waited = now - state_.openedAtMs;
-  watch.Look(now, keyboard.Focused(), keyboard.FocusHistory(), desktop_.shell);
+  const auto focus = keyboard.Focused();
+  watch.Look(now, focus, keyboard.FocusHistory(), desktop_.shell);
+  if (focus && watch.Window() == focus->window) FollowDocuments(focus->pid);
+  state_.documentCheck = DocumentCheck::Untold;
   if (waited >= kEarliestKeysMs && watch.Ready(now)) {
-    state_.lockedWhenReady = keyboard.ScreenLocked();
-    if (!state_.lockedWhenReady) {
+    // Where the browser tells its document, the title is not enough: a page of another site
+    // (a sign-in page, say) or a page whose text field lost the focus takes no keys.
+    const auto document = desktop_.documents.Latest();
+    state_.documentCheck = CheckDocument(document, state_.address, now - PostWindowWatch::kSteadyMs);
+    const bool documentAllows =
+        state_.documentCheck == DocumentCheck::Untold || state_.documentCheck == DocumentCheck::Ready;
+    state_.lockedWhenReady = documentAllows && keyboard.ScreenLocked();
+    if (documentAllows && !state_.lockedWhenReady) {
       if (const auto stopped = TypeSubmitKeys()) return GiveUp(*stopped);
       watch.Submitted(now);
       state_.keysAtMs = now;
+      if (state_.documentCheck == DocumentCheck::Ready) state_.documentAtKeys = document->address;
       PageWaitTimer.SetEnabled(false);
       TabCloseTimer.SetEnabled(true);
       return;
@@ -87,7 +101,30 @@ void PostSequence::OnPageWaitTick() {
   // A locker in front hides the page, or takes the focus from it: the lock is the reason then,
   // whatever the page did. Asked once, at the end.
   const bool locked = state_.lockedWhenReady || keyboard.ScreenLocked();
-  GiveUp(locked ? std::string(kLocked) : watch.WhyNotReady());
+  if (locked) return GiveUp(kLocked);
+  const std::string why = WhyNotDocument(state_.documentCheck, desktop_.documents.Latest());
+  GiveUp(why.empty() ? watch.WhyNotReady() : why);
+}
+
+void PostSequence::FollowDocuments(std::int64_t pid) {
+  if (pid == state_.documentsOf) return;
+  state_.documentsOf = pid;
+  desktop_.documents.Follow(pid);
+}
+
+// After the keys, where the browser told the document they went to: it moving on to another
+// address, or going, is the proof. Only while the post's window has the focus, as the document
+// told is that of the browser's frame in front.
+void PostSequence::LookAtDocumentAfterKeys(const std::optional<platform::FocusInfo>& focus) {
+  if (!state_.documentAtKeys || state_.documentMoved) return;
+  if (!focus || state_.watch.Window() != focus->window) return;
+  const auto document = desktop_.documents.Latest();
+  if (document && document->askedAtMs > state_.keysAtMs && document->address != *state_.documentAtKeys)
+    state_.documentMoved = true;
+}
+
+bool PostSequence::SubmissionConfirmed() const {
+  return state_.documentAtKeys ? state_.documentMoved : state_.watch.Confirmed();
 }
 
 // Ticks from the keys until the tab is closed or left open.
@@ -96,11 +133,13 @@ void PostSequence::OnTabCloseTick() {
   PostWindowWatch& watch = state_.watch;
   const std::int64_t now = desktop_.clock.NowMs();
   watch.LookAfterKeys(now, keyboard.WindowTitle(watch.Window().value_or(0)), keyboard.FocusHistory());
+  LookAtDocumentAfterKeys(keyboard.Focused());
   if (now - state_.keysAtMs < kCloseAfterMs) return;
 
   TabCloseTimer.SetEnabled(false);
   keyboard.TakeFocusHistory();
-  if (!watch.Confirmed()) {
+  FollowDocuments(0);
+  if (!SubmissionConfirmed()) {
     // The tab stays open for the user to see what became of the post.
     logs_.LogUnsent(Outcome::NotConfirmed, {}, state_.text, state_.link);
   } else {
@@ -130,7 +169,9 @@ void PostSequence::EndAfterKeys() {
   PostWindowWatch& watch = state_.watch;
   if (const auto title = keyboard.WindowTitle(watch.Window().value_or(0)))
     watch.LookAfterKeys(desktop_.clock.NowMs(), title, keyboard.FocusHistory());
-  if (watch.Confirmed())
+  LookAtDocumentAfterKeys(keyboard.Focused());
+  FollowDocuments(0);
+  if (SubmissionConfirmed())
     logs_.RecordOutcome(Outcome::Sent, {}, state_.text, state_.link);
   else
     logs_.LogUnsent(Outcome::NotConfirmed, {}, state_.text, state_.link);

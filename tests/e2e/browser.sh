@@ -175,3 +175,12 @@ browser_warm_up() {
   stdbuf -oL xprop -spy -id "$browser_window" _NET_WM_NAME >"$titles" 2>/dev/null &
   e2e_track $!
 }
+
+# Makes TEXT the schedule's one post, due three seconds from now; the file is replaced whole, as
+# an editor saves it. Needs `app`, the application folder.
+schedule() {
+  printf '%s --- %s\r\n' "$(date -d "@$(($(date +%s) + 3))" +%T)" "$1" >"$app/Data/Scheduled.db.new"
+  mv "$app/Data/Scheduled.db.new" "$app/Data/Scheduled.db"
+}
+# Whether History.db has OUTCOME for TEXT.
+history_has() { grep -Fq -- $'\t'"$1"$'\t'"$2"$'\t' "$app/Data/History.db" 2>/dev/null; }

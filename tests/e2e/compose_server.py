@@ -8,7 +8,10 @@ site does. GET /watched/compose is the same form, which also records each key it
 naming which), and its textarea's caret and selection each time they change (kind "caret",
 "START END LENGTH"). GET /mail is a tab of the user's: each key it receives is recorded (kind "key"),
 and each time it comes back into view it retitles itself "(1) Mail", "(2) Mail"..., as mail
-pages do when something arrives. POST /post appends the submitted text, as a JSON string,
+pages do when something arrives. A compose page for a text holding "[signed out]" sends the
+browser on to a sign-in page on another site (http://localhost:PORT/signin, the same server under another host name), as a
+service does for a user who is signed out; that page records each key it receives, as /mail
+does. POST /post appends the submitted text, as a JSON string,
 to the log file named on the command line, one line per post, and answers with a page titled
 "Posted"; a text holding "[stays]" is answered with 204 No Content instead, so that the compose
 page stays as it was, as a service's page may after a submit that did nothing.
@@ -58,6 +61,15 @@ setInterval(() => {
 </script>
 """
 
+SIGNIN = """<!doctype html>
+<html><head><meta charset="utf-8"><title>Sign in</title></head>
+<body><form method="post" action="/signin"><input name="user" autofocus>
+<button type="submit">Sign in</button></form>
+<script>
+document.addEventListener("keydown", e => fetch("/key?k=" + encodeURIComponent(e.key)));
+</script></body></html>
+"""
+
 DONE = """<!doctype html>
 <html><head><meta charset="utf-8"><title>Posted</title></head><body><p>Posted.</p></body></html>
 """
@@ -80,6 +92,16 @@ class Handler(BaseHTTPRequestHandler):
         if parts.path == "/mail":
             self._send(MAIL)
             return
+        if parts.path == "/signin":
+            self._send(SIGNIN)
+            return
+        if parts.path == "/compose" and "[signed out]" in query.get("text", [""])[0]:
+            self._record("opened", query.get("text", [""])[0])
+            self.send_response(302)
+            self.send_header("Location", "http://localhost:%d/signin" % self.server.server_address[1])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         if parts.path == "/key":
             self._record("key", query.get("k", [""])[0])
             self._send("")
@@ -101,6 +123,10 @@ class Handler(BaseHTTPRequestHandler):
         self._send(page)
 
     def do_POST(self):
+        if self.path == "/signin":
+            self._record("signed in", "")
+            self._send(SIGNIN)
+            return
         length = int(self.headers.get("Content-Length", "0"))
         body = self.rfile.read(length).decode("ascii")
         text = parse_qs(body, keep_blank_values=True, encoding="utf-8")["text"][0]

@@ -58,11 +58,6 @@ e2e_wait_for 5 eval '[ "$(xdotool getactivewindow 2>/dev/null)" = "$wid" ]' || e
 e2e_click_control "$wid" StartButton
 e2e_wait_for 5 e2e_bar_is "$wid" running || e2e_fail "status bar after the click on '>': $(e2e_bar_state "$wid")"
 
-schedule() {
-  printf '%s --- %s\r\n' "$(date -d "@$(($(date +%s) + 3))" +%T)" "$1" >"$app/Data/Scheduled.db.new"
-  mv "$app/Data/Scheduled.db.new" "$app/Data/Scheduled.db"
-}
-history_has() { grep -q "	$1	$2	" "$app/Data/History.db" 2>/dev/null; }
 expect_history() {
   e2e_wait_for "$3" history_has "$1" "$2" ||
     e2e_fail "History.db has no '$1' for '$2' after ${3}s:$(printf '\n%s' "$(cat "$app/Data/History.db" 2>/dev/null)")$(printf '\nthe server saw:\n%s' "$(cat "$server_log")")"

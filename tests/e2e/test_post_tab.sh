@@ -46,12 +46,6 @@ settle_on_mail() {
   sleep 1.5
   mail_title=$(active_title)
 }
-# Schedules TEXT three seconds from now.
-schedule() {
-  printf '%s --- %s\r\n' "$(date -d "@$(($(date +%s) + 3))" +%T)" "$1" >"$app/Data/Scheduled.db.new"
-  mv "$app/Data/Scheduled.db.new" "$app/Data/Scheduled.db"
-}
-history_has() { grep -q "	$1	$2	" "$app/Data/History.db" 2>/dev/null; }
 failures=()
 
 # (a) The slow page.

@@ -11,6 +11,7 @@
 #include "desktop/qt/EndSignals.h"
 #include "desktop/qt/QtNotifyArea.h"
 #include "desktop/qt/QtWindow.h"
+#include "desktop/qt/AccessibleDocuments.h"
 #include "desktop/qt/ScreenSaverWatch.h"
 #include "desktop/qt/SingleInstance.h"
 #include "platform/Desktop.h"
@@ -95,7 +96,9 @@ int main(int argc, char** argv) {
                                 [&workDone](std::function<void()> done) {
                                   QMetaObject::invokeMethod(&workDone, std::move(done), Qt::QueuedConnection);
                                 });
-  platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea, diagnostics, worker, sleepGuard};
+  qt::AccessibleDocuments documents(clock);
+  platform::Desktop desktop{window,     clock,       files,  shell,      keyboard,
+                            notifyArea, diagnostics, worker, sleepGuard, documents};
 
   // The lockers' word, for the keys to wait on; the X server's answers do not wait for it.
   qt::ScreenSaverWatch desktopSaver(QStringLiteral("org.freedesktop.ScreenSaver"),

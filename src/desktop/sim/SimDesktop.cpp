@@ -70,7 +70,7 @@ std::optional<std::string> SimDesktop::LocalStamp(std::int64_t epochSecond) cons
 
 SimDesktop::SimDesktop(platform::TextFiles& files, std::string applicationFolder, std::int64_t startEpochMs)
     : timeText(UtcTimeText),
-      desktop_{*this, *this, files, *this, *this, *this, *this, *this, *this},
+      desktop_{*this, *this, files, *this, *this, *this, *this, *this, *this, *this},
       folders_(FoldersIn(applicationFolder)),
       nowUs_(startEpochMs * 1000) {}
 
@@ -348,6 +348,15 @@ void SimDesktop::Hold() {
 void SimDesktop::Release() {
   sleepHeld = false;
   sleepCalls.push_back({NowMs(), false});
+}
+
+std::optional<platform::DocumentFacts> SimDesktop::Latest() const {
+  if (followed.empty()) return std::nullopt;
+  const auto it = documents.find(followed.back());
+  if (it == documents.end()) return std::nullopt;
+  platform::DocumentFacts facts = it->second;
+  facts.askedAtMs = NowMs() - documentLagMs;
+  return facts;
 }
 
 }  // namespace postclock::sim

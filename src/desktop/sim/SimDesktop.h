@@ -27,7 +27,8 @@ class SimDesktop : public platform::Window,
                    public platform::NotifyArea,
                    public platform::Diagnostics,
                    public platform::Worker,
-                   public platform::SleepGuard {
+                   public platform::SleepGuard,
+                   public platform::Documents {
  public:
   // The fastest a timer ticks on this desktop, as on the real ones: 64 times a second.
   static constexpr std::int64_t kMinTimerPeriodUs = platform::TickBeat::kMinPeriodUs;
@@ -213,6 +214,15 @@ class SimDesktop : public platform::Window,
   };
   std::vector<SleepCall> sleepCalls;
   bool sleepHeld = false;
+
+  // Documents: what the followed process tells of its document, by process id; a process not
+  // here tells nothing. An answer is as old as `documentLagMs`.
+  void Follow(std::int64_t pid) override { followed.push_back(pid); }
+  std::optional<platform::DocumentFacts> Latest() const override;
+  std::map<std::int64_t, platform::DocumentFacts> documents;
+  std::int64_t documentLagMs = 0;
+  // Every Follow, in order; the last is the process followed now.
+  std::vector<std::int64_t> followed;
 
   float twipsPerPixel = 15;
   // What a maximised window fills; restoring it brings back its normal size.

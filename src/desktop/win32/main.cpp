@@ -98,7 +98,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   win32::Win32SleepGuard sleepGuard;
   // The schedule check after a save runs within the tick here.
   platform::InlineWorker worker(files);
-  platform::Desktop desktop{window, clock, files, shell, keyboard, notifyArea, diagnostics, worker, sleepGuard};
+  // UI Automation could tell the browser's document here; until it does, the page's title alone.
+  platform::NoDocuments documents;
+  platform::Desktop desktop{window,     clock,       files,  shell,      keyboard,
+                            notifyArea, diagnostics, worker, sleepGuard, documents};
 
   MainWindow form(desktop);
   window.Attach(form);

@@ -14,6 +14,27 @@ find_library(XDO_LIBRARY xdo REQUIRED)
 target_include_directories(postclock PRIVATE ${XDO_INCLUDE_DIR})
 target_link_libraries(postclock PRIVATE ${XDO_LIBRARY} X11::X11 X11::Xtst X11::Xss)
 
+# Keys and the focus on wlroots compositors: the protocols' client code comes from their
+# descriptions in the source tree, which Debian ships for neither.
+enable_language(C)
+find_program(WAYLAND_SCANNER wayland-scanner REQUIRED)
+pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
+set(_protocols ${CMAKE_BINARY_DIR}/generated/wayland)
+file(MAKE_DIRECTORY ${_protocols})
+foreach(_protocol virtual-keyboard-unstable-v1 wlr-foreign-toplevel-management-unstable-v1)
+  set(_xml ${CMAKE_SOURCE_DIR}/src/platform/wayland/protocols/${_protocol}.xml)
+  add_custom_command(OUTPUT ${_protocols}/${_protocol}-client-protocol.h
+                     COMMAND ${WAYLAND_SCANNER} client-header ${_xml} ${_protocols}/${_protocol}-client-protocol.h
+                     DEPENDS ${_xml} VERBATIM)
+  add_custom_command(OUTPUT ${_protocols}/${_protocol}-protocol.c
+                     COMMAND ${WAYLAND_SCANNER} private-code ${_xml} ${_protocols}/${_protocol}-protocol.c
+                     DEPENDS ${_xml} VERBATIM)
+  target_sources(postclock PRIVATE ${_protocols}/${_protocol}-client-protocol.h ${_protocols}/${_protocol}-protocol.c)
+endforeach()
+target_sources(postclock PRIVATE ${CMAKE_SOURCE_DIR}/src/platform/wayland/WlrKeyboard.cpp)
+target_include_directories(postclock PRIVATE ${_protocols})
+target_link_libraries(postclock PRIVATE postclock_wayland PkgConfig::WAYLAND_CLIENT PkgConfig::XKBCOMMON)
+
 # The sample data folder goes next to the program when no data folder is there; checked at
 # every build of the program, so a removed folder comes back.
 add_custom_target(postclock_data

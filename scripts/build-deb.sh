@@ -51,6 +51,7 @@ Architecture: amd64
 Maintainer: Postclock developers <maintainers@postclock.example>
 Installed-Size: $(du -sk --exclude=DEBIAN "$root" | cut -f1)
 Depends: $depends, xdg-utils
+Recommends: qt6-wayland
 Section: net
 Priority: optional
 Description: publish short posts at the times of day in a schedule

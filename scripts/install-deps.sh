@@ -9,10 +9,12 @@
 #   --style    adds clang-format and clang-tidy for scripts/check-style.sh
 set -euo pipefail
 build_pkgs=(build-essential cmake pkg-config qt6-base-dev libgl-dev libxdo-dev libxtst-dev libx11-dev libxss-dev
+            libwayland-dev libwayland-bin libxkbcommon-dev qt6-wayland
             libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-liberation xdg-utils file)
 test_pkgs=(xvfb openbox trayer xdotool x11-utils xdg-utils imagemagick xclip chromium python3 wine wine64 locales
            clang libclang-rt-14-dev firefox-esr python3-xlib dbus-daemon dbus-session-bus-common at-spi2-core
-           python3-dbus python3-gi weston xwayland time libglib2.0-bin i3lock xsecurelock xscreensaver)
+           python3-dbus python3-gi weston xwayland time libglib2.0-bin sway swaylock i3lock xsecurelock
+           xscreensaver)
 windows_pkgs=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 zip)
 package_pkgs=(dpkg-dev lintian appstream)
 style_pkgs=(clang-format clang-tidy)

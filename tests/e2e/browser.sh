@@ -93,12 +93,18 @@ EOT
 echo \$\$ >>'$browser_pids'
 exec firefox-esr --profile '$profile' "\$@" >>'$E2E_TMP/browser.log' 2>&1
 EOT
+  browser_private_bus
+}
+
+# A session bus of the test's own, for the browser and the program.
+browser_private_bus() {
+  [ -z "${browser_bus:-}" ] || return 0
   command -v dbus-daemon >/dev/null || e2e_fail "dbus-daemon is missing (scripts/install-deps.sh --test)"
   dbus-daemon --session --fork --print-address=1 --print-pid=2 >"$E2E_TMP/bus.address" 2>"$E2E_TMP/bus.pid" ||
     e2e_fail "dbus-daemon did not start"
   e2e_track "$(cat "$E2E_TMP/bus.pid")"
-  DBUS_SESSION_BUS_ADDRESS=$(cat "$E2E_TMP/bus.address")
-  export DBUS_SESSION_BUS_ADDRESS
+  browser_bus=$(cat "$E2E_TMP/bus.address")
+  export DBUS_SESSION_BUS_ADDRESS=$browser_bus
 }
 
 # The browser handler, chromium on this test's own profile recording its id, as the desktop's
@@ -121,7 +127,7 @@ browser_setup() {
 echo \$\$ >>'$browser_pids'
 exec chromium --no-sandbox --disable-gpu --no-first-run --no-default-browser-check \\
   --disable-background-networking --disable-component-update --disable-sync --disable-quic \\
-  --password-store=basic --user-data-dir='$profile' "\$@" >>'$E2E_TMP/browser.log' 2>&1
+  --password-store=basic --user-data-dir='$profile' ${E2E_CHROMIUM_FLAGS:-} "\$@" >>'$E2E_TMP/browser.log' 2>&1
 EOT
   fi
   chmod +x "$E2E_TMP/bin/browser"

@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
-# The post's document, told through the accessibility bus: Firefox ESR on a private session
-# bus whose accessibility bus is on (org.a11y.Status IsEnabled), already running, as the
-# default browser.
+# The post's document, told through the accessibility bus: Firefox ESR (then chromium, with its
+# renderer's accessibility on) on a private session bus whose accessibility bus is on
+# (org.a11y.Status IsEnabled), already running, as the default browser.
 #  (a) a post whose page is the compose page goes out once; History.db says sent (the document
 #      moving on after Enter is the proof);
 #  (b) the service sends the browser on to a sign-in page of another site (for a text holding
 #      "[signed out]"): the page's title follows the loading tab as the compose page's would,
 #      but the document is another site's. The sign-in page receives no key; History.db gives
 #      that reason.
-# Usage: test_document.sh PATH_TO_postclock
+# Usage: test_document.sh PATH_TO_postclock [firefox|chromium]   (without one: both in turn)
+if [ -z "${2:-}" ]; then
+  for browser in firefox chromium; do
+    bash "$0" "${1:-}" "$browser" || exit 1
+  done
+  exit 0
+fi
 source "$(dirname "$0")/lib.sh"
 e2e_setup "${1:-}"
-export E2E_BROWSER=firefox
+export E2E_BROWSER=$2 E2E_CHROMIUM_FLAGS=--force-renderer-accessibility
 source "$E2E_DIR/browser.sh"
 browser_setup
+browser_private_bus
 command -v gdbus >/dev/null || e2e_fail "gdbus is missing (scripts/install-deps.sh --test)"
 a11y() {
   gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
@@ -63,5 +70,5 @@ if logged "$(record "signed in" "")"; then failures+=("(b) the sign-in form was 
 grep -qF "	not sent: the page in front was another site's (localhost)	$p2	" "$app/Data/History.db" 2>/dev/null ||
   failures+=("(b) History.db has: $(cat "$app/Data/History.db" 2>/dev/null)")
 
-[ "${#failures[@]}" -eq 0 ] || e2e_fail "$(printf '\n  %s' "${failures[@]}")"
-e2e_log "PASS"
+[ "${#failures[@]}" -eq 0 ] || e2e_fail "$browser_kind:$(printf '\n  %s' "${failures[@]}")"
+e2e_log "PASS ($browser_kind)"

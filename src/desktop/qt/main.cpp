@@ -22,6 +22,7 @@
 #include "platform/posix/DataFolder.h"
 #include "platform/posix/StderrDiagnostics.h"
 #include "platform/posix/WaylandSession.h"
+#include "platform/wayland/WlrKeyboard.h"
 #include "platform/x11/XdoKeyboard.h"
 
 using namespace postclock;
@@ -38,6 +39,30 @@ std::optional<int> RunOptions(int argc, char** argv, const platform::Folders& fo
   posix::PosixByteFile bytes;
   cli::Services services{clock, files, bytes, folders.data};
   return cli::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), services, std::cout, std::cerr, &start);
+}
+
+// In a Wayland session, the compositor's virtual keyboard and list of windows where it offers
+// both (the wlroots ones); else nullptr, and `why` says what it lacks.
+std::unique_ptr<wayland::WlrKeyboard> CompositorKeyboard(std::string& why) {
+  if (!posix::IsWaylandSession() || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return nullptr;
+  auto keyboard = std::make_unique<wayland::WlrKeyboard>();
+  if (keyboard->Usable()) return keyboard;
+  why = keyboard->Missing();
+  return nullptr;
+}
+
+// The focus history is read as the display server reports it, never by waiting for it.
+std::unique_ptr<QSocketNotifier> WatchFocus(wayland::WlrKeyboard* wlr, x11::XdoKeyboard& xdo) {
+  const int fd = wlr ? wlr->Descriptor() : xdo.FocusDescriptor();
+  if (fd < 0) return nullptr;
+  auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+  QObject::connect(notifier.get(), &QSocketNotifier::activated, [wlr, &xdo] {
+    if (wlr)
+      wlr->Poll();
+    else
+      xdo.PollFocus();
+  });
+  return notifier;
 }
 
 }  // namespace
@@ -61,9 +86,13 @@ int main(int argc, char** argv) {
   // measured running shown, glib's costs about a tenth of the program's time at 64 wake-ups a
   // second.
   if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
-  // Keys and the focus are X11's: in a Wayland session the window runs under Xwayland, never as
-  // a Wayland client, whatever platform plugins are installed.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  // In a Wayland session keys and the focus come from the compositor where it offers a
+  // virtual keyboard and its list of windows (the wlroots ones); elsewhere they are X11's, and
+  // the window runs under Xwayland, where the X11 focus can see it.
+  std::string x11Why;
+  std::unique_ptr<wayland::WlrKeyboard> wlrKeyboard = CompositorKeyboard(x11Why);
+  // Without Qt's wayland plugin, Xwayland still shows the window.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", wlrKeyboard ? "wayland;xcb" : "xcb");
   // Also sets the C locale from the environment, which the clock's time format comes from.
   QApplication app(argc, argv);
 
@@ -84,7 +113,8 @@ int main(int argc, char** argv) {
   posix::PosixClock clock;
   posix::PosixTextFiles files;
   posix::PosixShell shell;
-  x11::XdoKeyboard keyboard;
+  x11::XdoKeyboard xdoKeyboard;
+  platform::Keyboard& keyboard = wlrKeyboard ? static_cast<platform::Keyboard&>(*wlrKeyboard) : xdoKeyboard;
   posix::StderrDiagnostics diagnostics;
   // The window's icon: drawn once, and the one the tray record names (IconHandle).
   qt::QtNotifyArea notifyArea(window.windowIcon());
@@ -100,21 +130,28 @@ int main(int argc, char** argv) {
   platform::Desktop desktop{window,     clock,       files,  shell,      keyboard,
                             notifyArea, diagnostics, worker, sleepGuard, documents};
 
-  // The lockers' word, for the keys to wait on; the X server's answers do not wait for it.
-  qt::ScreenSaverWatch desktopSaver(QStringLiteral("org.freedesktop.ScreenSaver"),
-                                    [&keyboard](platform::LockWord word) { keyboard.desktopSaver = word; });
-  qt::ScreenSaverWatch gnomeSaver(QStringLiteral("org.gnome.ScreenSaver"),
-                                  [&keyboard](platform::LockWord word) { keyboard.gnomeSaver = word; });
-  qt::LockedHintWatch sessionHint([&keyboard](platform::LockWord word) { keyboard.sessionHint = word; });
-  // The focus history is read as the X server reports it, never by waiting for it.
-  std::unique_ptr<QSocketNotifier> focusEvents;
-  if (const int fd = keyboard.FocusDescriptor(); fd >= 0) {
-    focusEvents = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    QObject::connect(focusEvents.get(), &QSocketNotifier::activated, [&keyboard] { keyboard.PollFocus(); });
-  }
+  // The lockers' word, for the keys to wait on; the X server's answers do not wait for it. The
+  // compositor's keyboard takes it whole.
+  const auto heard = [&] {
+    if (wlrKeyboard) wlrKeyboard->busSaysLocked = xdoKeyboard.BusSaysLocked();
+  };
+  qt::ScreenSaverWatch desktopSaver(QStringLiteral("org.freedesktop.ScreenSaver"), [&](platform::LockWord word) {
+    xdoKeyboard.desktopSaver = word;
+    heard();
+  });
+  qt::ScreenSaverWatch gnomeSaver(QStringLiteral("org.gnome.ScreenSaver"), [&](platform::LockWord word) {
+    xdoKeyboard.gnomeSaver = word;
+    heard();
+  });
+  qt::LockedHintWatch sessionHint([&](platform::LockWord word) {
+    xdoKeyboard.sessionHint = word;
+    heard();
+  });
+  const std::unique_ptr<QSocketNotifier> focusEvents = WatchFocus(wlrKeyboard.get(), xdoKeyboard);
 
   MainWindow form(desktop);
-  form.Notes.waylandSession = posix::IsWaylandSession();
+  form.Notes.waylandSession = posix::IsWaylandSession() && !wlrKeyboard;
+  if (form.Notes.waylandSession && !x11Why.empty()) diagnostics.Warn("keys through X11 (Xwayland): " + x11Why);
   // An opener that failed after it started is heard of as soon as it ends.
   std::unique_ptr<QSocketNotifier> openerEvents;
   if (const int fd = shell.FailureDescriptor(); fd >= 0) {

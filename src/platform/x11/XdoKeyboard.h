@@ -41,6 +41,11 @@ class XdoKeyboard final : public platform::Keyboard {
   platform::LockWord desktopSaver = platform::LockWord::Unknown;
   platform::LockWord gnomeSaver = platform::LockWord::Unknown;
   platform::LockWord sessionHint = platform::LockWord::Unknown;
+  // Whether any of them says locked.
+  bool BusSaysLocked() const {
+    using platform::LockWord;
+    return desktopSaver == LockWord::Locked || gnomeSaver == LockWord::Locked || sessionHint == LockWord::Locked;
+  }
 
   // The focus history's X connection, for a front end to call PollFocus when it turns
   // readable; -1 when there is no display.

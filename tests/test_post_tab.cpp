@@ -52,12 +52,18 @@ TEST_P(PostTab, KeysGoOnlyToItsPage) {
   // As the common browsers show a tab that loads: without the scheme.
   const std::string& opened = sim->opened[0].target;
   const std::string shown = opened.substr(opened.find("://") + 3);
+  std::optional<std::int64_t> lastAtMs;
   for (const Step& step : c.steps) {
-    sim->RunUntil(openedAt + step.atMs);
+    // Steps at one instant change the window between two looks.
+    if (step.atMs != lastAtMs) sim->RunUntil(openedAt + step.atMs);
+    lastAtMs = step.atMs;
     FocusInfo focus = step.focus;
     if (const auto at = focus.title.find(kAddress); at != std::string::npos)
       focus.title.replace(at, kAddress.size(), shown);
-    sim->focus = focus;
+    if (sim->focus && sim->focus->window == focus.window)
+      sim->Retitle(focus.title);
+    else
+      sim->focus = focus;
   }
   sim->RunUntil(openedAt + 36000);
 
@@ -128,6 +134,26 @@ INSTANTIATE_TEST_SUITE_P(
               {800, kReading},
               {2000, Browser("Untitled - Chromium")},
               {3000, Browser("Inbox")}},
+             {}}));
+
+// The program held up while titles change: steps at one instant come in one read, and only
+// the last title is seen.
+INSTANTIATE_TEST_SUITE_P(
+    HeldUp, PostTab,
+    ::testing::Values(
+        Case{"the address goes by unread", {{300, Browser(kAddress + " - Chromium")}, {300, Browser("Compose")}}, 5000},
+        Case{"an empty title goes by unread, the page late", {{4000, Browser("")}, {4000, Browser("Compose")}}, 5250},
+        Case{"the reading tab retitles twice in one read",
+             {{1500, Browser("(1) Reading - Chromium")}, {1500, Browser("(2) Reading - Chromium")}},
+             {}},
+        Case{"back to the reading tab, which retitles, all in one read",
+             {{300, Browser(kAddress + " - Chromium")}, {300, kReading}, {300, Browser("(1) Reading - Chromium")}},
+             {}},
+        Case{"the user's tab after the page, in one read",
+             {{300, Browser("Untitled - Chromium")},
+              {900, Browser("Compose")},
+              {2000, kReading},
+              {2000, Browser("(1) Reading - Chromium")}},
              {}}));
 
 INSTANTIATE_TEST_SUITE_P(

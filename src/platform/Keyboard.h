@@ -35,6 +35,9 @@ struct FocusEntry {
   bool retitled = false;
   // Whether the window showed this very title when the history began: a tab of the user's.
   bool titleAtMark = false;
+  // The window announced more titles since its last entry than the history holds: one it
+  // showed went by unread (the program was held up), and this title followed it.
+  bool titleMissed = false;
   bool operator==(const FocusEntry&) const = default;
 };
 

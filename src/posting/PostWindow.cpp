@@ -138,6 +138,12 @@ bool Untitled(std::string_view title, const std::vector<std::string>& browserNam
   return BareBrowserTitle(shown, browserNames) || Lower(std::string(shown)) == "untitled";
 }
 
+bool HoldsAny(std::string_view title, const std::vector<std::string_view>& parts) {
+  return std::any_of(parts.begin(), parts.end(), [&](std::string_view part) {
+    return !part.empty() && title.find(part) != std::string_view::npos;
+  });
+}
+
 }  // namespace
 
 bool LoadingTitle(std::string_view title, std::string_view address, const std::vector<std::string>& browserNames) {
@@ -151,20 +157,26 @@ PostTab FollowPostTab(const std::vector<platform::FocusEntry>& history, std::uin
   // The opened address came back after the break: what follows it is the tab's page.
   bool linked = false;
   const std::string* last = nullptr;
+  std::vector<std::string_view> usersTabs;
   for (const platform::FocusEntry& e : history) {
     if (e.focus.window != window) continue;
     const std::string& title = e.focus.title;
     if (last && *last == title) continue;  // the same tab, the focus back from elsewhere
     last = &title;
     tab.page.reset();
-    if (e.titleAtMark) {
+    if (e.titleAtMark) usersTabs.push_back(WithoutBrowserName(title, browserNames));
+    // A title that holds a tab of the user's ("(1) Mail" after "Mail") right after one that
+    // went by unread: that one may have been the user's tab, in front again.
+    if (e.titleAtMark || (e.titleMissed && HoldsAny(title, usersTabs))) {
       broken = !tab.titles.empty();
       linked = false;
       continue;
     }
     const bool loading = LoadingTitle(title, address, browserNames);
     const bool known = std::find(tab.titles.begin(), tab.titles.end(), title) != tab.titles.end();
-    const bool counts = broken ? known || linked : !tab.titles.empty() || loading || !e.existedAtMark;
+    // A title that followed one that went by unread began the tab as its loading title would.
+    const bool began = loading || !e.existedAtMark || e.titleMissed;
+    const bool counts = broken ? known || linked : !tab.titles.empty() || began;
     // Only the address links anew: a new tab of the user's shows no title too.
     linked = broken && known && loading && !Untitled(title, browserNames);
     if (!counts) continue;

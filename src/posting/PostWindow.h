@@ -47,7 +47,8 @@ struct PostTab {
 };
 
 // Follows the post's tab through the titles `window` showed with the focus. In a window that
-// was there at the open, the tab begins with a loading title; in a new one, with its first.
+// was there at the open, the tab begins with a loading title, or with the title that followed
+// one that went by unread; in a new one, with its first.
 // From there each title is the tab's, until one the window showed at the open: a tab of the
 // user's is in front. After that only the tab's own titles count again, and a title that
 // directly follows the opened address shown again (the tab still loading) is its page.

@@ -99,7 +99,7 @@ void PostSequence::OnPageWaitTick() {
   }
   if (waited < kGiveUpMs) return;
   // A locker in front hides the page, or takes the focus from it: the lock is the reason then,
-  // whatever the page did. Asked once, at the end: on X11 the question takes a keyboard grab.
+  // whatever the page did. Asked once, at the end.
   const bool locked = state_.lockedWhenReady || keyboard.ScreenLocked();
   if (locked) return GiveUp(kLocked);
   const std::string why = WhyNotDocument(state_.documentCheck, desktop_.documents.Latest());

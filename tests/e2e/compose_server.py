@@ -3,7 +3,10 @@
 
 GET /compose?url=LINK&text=TEXT&via=LINK shows a form whose textarea holds TEXT and has the
 focus; its submit button follows it. GET /late/compose answers the same 4 s late, as a slow
-site does. GET /mail is a tab of the user's: each key it receives is recorded (kind "key"),
+site does. GET /watched/compose is the same form, which also records each key it receives (kind
+"key"), each focus and blur of its window and its textarea (kinds "focus" and "blur", the text
+naming which), and its textarea's caret and selection each time they change (kind "caret",
+"START END LENGTH"). GET /mail is a tab of the user's: each key it receives is recorded (kind "key"),
 and each time it comes back into view it retitles itself "(1) Mail", "(2) Mail"..., as mail
 pages do when something arrives. A compose page for a text holding "[signed out]" sends the
 browser on to a sign-in page on another site (http://localhost:PORT/signin, the same server under another host name), as a
@@ -40,6 +43,22 @@ document.addEventListener("visibilitychange", () => {
   if (!document.hidden) setTimeout(() => { document.title = "(" + ++unread + ") Mail"; }, 500);
 });
 </script></body></html>
+"""
+
+WATCH = """<script>
+const say = (kind, text) => fetch("/event?kind=" + kind + "&text=" + encodeURIComponent(text));
+const area = document.querySelector("textarea");
+for (const [target, name] of [[window, "window"], [area, "textarea"]]) {
+  target.addEventListener("focus", () => say("focus", name));
+  target.addEventListener("blur", () => say("blur", name));
+}
+document.addEventListener("keydown", e => say("key", e.key));
+let caret = "";
+setInterval(() => {
+  const now = area.selectionStart + " " + area.selectionEnd + " " + area.value.length;
+  if (now !== caret) say("caret", caret = now);
+}, 50);
+</script>
 """
 
 SIGNIN = """<!doctype html>
@@ -87,14 +106,21 @@ class Handler(BaseHTTPRequestHandler):
             self._record("key", query.get("k", [""])[0])
             self._send("")
             return
-        if parts.path not in ("/compose", "/late/compose"):
+        if parts.path == "/event":
+            self._record(query.get("kind", [""])[0], query.get("text", [""])[0])
+            self._send("")
+            return
+        if parts.path not in ("/compose", "/late/compose", "/watched/compose"):
             self.send_error(404)
             return
         text = query.get("text", [""])[0]
         self._record("opened", text)
         if parts.path == "/late/compose":
             time.sleep(4)
-        self._send(PAGE.format(title=html.escape(text[:20]), text=html.escape(text)))
+        page = PAGE.format(title=html.escape(text[:20]), text=html.escape(text))
+        if parts.path == "/watched/compose":
+            page = page.replace("</body>", WATCH + "</body>")
+        self._send(page)
 
     def do_POST(self):
         if self.path == "/signin":

@@ -130,10 +130,22 @@ int main(int argc, char** argv) {
   platform::Desktop desktop{window,     clock,       files,  shell,      keyboard,
                             notifyArea, diagnostics, worker, sleepGuard, documents};
 
-  // The desktop's word on its locker, for the keys to wait on; the grab test does not wait for it.
-  qt::ScreenSaverWatch screenSaver([&](bool active) {
-    xdoKeyboard.busSaysLocked = active;
-    if (wlrKeyboard) wlrKeyboard->busSaysLocked = active;
+  // The lockers' word, for the keys to wait on; the X server's answers do not wait for it. The
+  // compositor's keyboard takes it whole.
+  const auto heard = [&] {
+    if (wlrKeyboard) wlrKeyboard->busSaysLocked = xdoKeyboard.BusSaysLocked();
+  };
+  qt::ScreenSaverWatch desktopSaver(QStringLiteral("org.freedesktop.ScreenSaver"), [&](platform::LockWord word) {
+    xdoKeyboard.desktopSaver = word;
+    heard();
+  });
+  qt::ScreenSaverWatch gnomeSaver(QStringLiteral("org.gnome.ScreenSaver"), [&](platform::LockWord word) {
+    xdoKeyboard.gnomeSaver = word;
+    heard();
+  });
+  qt::LockedHintWatch sessionHint([&](platform::LockWord word) {
+    xdoKeyboard.sessionHint = word;
+    heard();
   });
   const std::unique_ptr<QSocketNotifier> focusEvents = WatchFocus(wlrKeyboard.get(), xdoKeyboard);
 

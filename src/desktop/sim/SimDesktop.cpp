@@ -258,7 +258,15 @@ void SimDesktop::NoteFocus() {
   const auto atMark = titlesAtMark_.find(focus->window);
   const bool existed = focus->window != 0 && atMark != titlesAtMark_.end();
   if (existed && atMark->second != focus->title) retitled_.insert(focus->window);
-  history_->push_back({*focus, existed, retitled_.count(focus->window) > 0, existed && atMark->second == focus->title});
+  history_->push_back(
+      {*focus, existed, retitled_.count(focus->window) > 0, existed && atMark->second == focus->title, announced_ > 1});
+  announced_ = 0;
+}
+
+void SimDesktop::Retitle(std::string title) {
+  if (!focus) return;
+  ++announced_;
+  focus->title = std::move(title);
 }
 
 void SimDesktop::MarkFocus() {
@@ -266,6 +274,7 @@ void SimDesktop::MarkFocus() {
   history_.reset();
   titlesAtMark_.clear();
   retitled_.clear();
+  announced_ = 0;
   if (!focus) return;
   for (const auto& [id, w] : windows) titlesAtMark_[id] = w.title;
   history_.emplace();

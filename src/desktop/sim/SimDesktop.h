@@ -170,6 +170,9 @@ class SimDesktop : public platform::Window,
   // The desktop refuses keys (Send fails and nothing arrives).
   bool refuseKeys = false;
   std::optional<platform::FocusInfo> focus;  // nullopt: the focus cannot be told
+  // The focused window shows `title`, and says so as an X client does: a title that another
+  // follows before the program looks is known to have gone by unread.
+  void Retitle(std::string title);
   // The windows on the screen besides the focused one, by id; a window that has had the focus
   // stays here.
   std::map<std::uint64_t, platform::FocusInfo> windows;
@@ -242,6 +245,8 @@ class SimDesktop : public platform::Window,
   std::optional<std::vector<platform::FocusEntry>> history_;
   std::map<std::uint64_t, std::string> titlesAtMark_;
   std::set<std::uint64_t> retitled_;
+  // Titles the focused window announced since the last entry.
+  int announced_ = 0;
 
   platform::Desktop desktop_;
   platform::Folders folders_;

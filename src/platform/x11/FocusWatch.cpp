@@ -91,7 +91,12 @@ void FocusWatch::PropertyChanged(unsigned long window, unsigned long atom) {
     if (atom == activeAtom_) Note(FocusedTopLevel(display_));
   } else if (atom == netWmName_ || atom == XA_WM_NAME) {
     if (titlesAtMark_.count(window)) retitled_.insert(window);
-    if (!history_.empty() && history_.back().focus.window == window) Note(window);
+    if (history_.empty() || history_.back().focus.window != window) return;
+    // The title is read as the event is handled, maybe well after it came: each change is
+    // announced once on each of its properties, so a second announcement on one property
+    // since the entry was read means a title it showed was never read.
+    Note(window);
+    if (++announced_[atom] > 1) history_.back().titleMissed = true;
   }
 }
 
@@ -104,7 +109,12 @@ void FocusWatch::Note(unsigned long window) {
   if (entry.existedAtMark && atMark->second != entry.focus.title) retitled_.insert(window);
   entry.titleAtMark = entry.existedAtMark && atMark->second == entry.focus.title;
   entry.retitled = retitled_.count(window) > 0;
-  if (!history_.empty() && history_.back() == entry) return;
+  if (!history_.empty()) {
+    entry.titleMissed = history_.back().titleMissed;
+    if (history_.back() == entry) return;
+    entry.titleMissed = false;
+  }
+  announced_.clear();
   history_.push_back(std::move(entry));
 }
 
@@ -118,6 +128,7 @@ void FocusWatch::Mark() {
   history_.clear();
   titlesAtMark_.clear();
   retitled_.clear();
+  announced_.clear();
   Display* display = Connection();
   if (!display) return;
   Poll();  // what came before the mark is of no interest

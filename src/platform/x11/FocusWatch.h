@@ -51,6 +51,9 @@ class FocusWatch {
   std::vector<platform::FocusEntry> history_;
   std::map<unsigned long, std::string> titlesAtMark_;
   std::set<unsigned long> retitled_;
+  // The title announcements of the last entry's window since that entry, by property: a second
+  // one on the same property means a title went by unread.
+  std::map<unsigned long, int> announced_;
   // Windows whose property changes this connection asked for.
   std::vector<unsigned long> watched_;
 };

@@ -8,38 +8,33 @@ extern "C" {
 
 namespace postclock::x11 {
 
-namespace {
-
-bool SaverOn(Display* display) {
-  int event = 0, error = 0;
-  if (!XScreenSaverQueryExtension(display, &event, &error)) return false;
-  XScreenSaverInfo* info = XScreenSaverAllocInfo();
-  if (!info) return false;
-  const bool on = XScreenSaverQueryInfo(display, DefaultRootWindow(display), info) && info->state == ScreenSaverOn;
-  XFree(info);
-  return on;
+Window LockProbeWindow(Display* display) {
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  return XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                       CWOverrideRedirect, &attributes);
 }
 
-int TryGrab(Display* display, Window window) {
-  return XGrabKeyboard(display, window, True, GrabModeAsync, GrabModeSync, CurrentTime);
-}
-
-}  // namespace
-
-bool KeyboardTaken(Display* display) {
+platform::LockWord KeyboardWord(Display* display, Window probe) {
   ErrorTrap trap(display);
-  Window focus = None;
-  int revert = 0;
-  XGetInputFocus(display, &focus, &revert);
-  const Window root = DefaultRootWindow(display);
-  int result = TryGrab(display, focus == None || focus == PointerRoot ? root : focus);
-  if (result == GrabNotViewable) result = TryGrab(display, root);
-  if (result == GrabSuccess) {
-    XUngrabKeyboard(display, CurrentTime);
-    XFlush(display);
-  }
-  if (trap.Failed()) return true;  // what cannot be told is no place for keys
-  return result == AlreadyGrabbed || result == GrabFrozen || SaverOn(display);
+  const int result = XGrabKeyboard(display, probe, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  // An unmapped window is never granted a grab; a server that did grant it gets it back at once.
+  if (result == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
+  if (trap.Failed() || result == AlreadyGrabbed || result == GrabFrozen) return platform::LockWord::Locked;
+  return platform::LockWord::Free;
+}
+
+platform::LockWord SaverWord(Display* display) {
+  int event = 0, error = 0;
+  if (!XScreenSaverQueryExtension(display, &event, &error)) return platform::LockWord::Unknown;
+  XScreenSaverInfo* info = XScreenSaverAllocInfo();
+  if (!info) return platform::LockWord::Unknown;
+  ErrorTrap trap(display);
+  const bool asked = XScreenSaverQueryInfo(display, DefaultRootWindow(display), info);
+  const bool on = asked && info->state == ScreenSaverOn;
+  XFree(info);
+  if (trap.Failed() || !asked) return platform::LockWord::Unknown;
+  return on ? platform::LockWord::Locked : platform::LockWord::Free;
 }
 
 }  // namespace postclock::x11

@@ -6,16 +6,22 @@ extern "C" {
 #include <X11/Xlib.h>
 }
 
+#include "platform/LockWord.h"
+
 namespace postclock::x11 {
 
-// Whether keys injected now could reach something else than the focused window: another
-// client holds the keyboard (every screen locker does, as does an open menu), or the
-// MIT-SCREEN-SAVER extension says the saver is on.
-//
-// The grab is tested by taking it: a grab that another client holds is refused. Taken on the
-// window that has the focus, it sends no focus events to that window; taken with the keyboard
-// frozen, what the user types in the instant it is held waits in the server and goes to the
-// focused window once it is let go. Nothing the user types is lost or goes elsewhere.
-bool KeyboardTaken(Display* display);
+// An InputOnly window of this connection's own that is never mapped, for KeyboardWord.
+Window LockProbeWindow(Display* display);
+
+// Whether another client holds the keyboard, as every screen locker does (and an open menu),
+// told without taking it: a keyboard grab is asked for on `probe`, a window from
+// LockProbeWindow. The X server refuses a grab another client holds (AlreadyGrabbed) before it
+// looks at the window, and otherwise refuses it as the window cannot be seen: no grab is ever
+// taken, no window gets a focus event, nothing the user types is held. Locked when the server
+// cannot be asked.
+platform::LockWord KeyboardWord(Display* display, Window probe);
+
+// The MIT-SCREEN-SAVER extension's state: Locked while the saver is on; Unknown without it.
+platform::LockWord SaverWord(Display* display);
 
 }  // namespace postclock::x11

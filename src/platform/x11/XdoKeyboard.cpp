@@ -100,7 +100,12 @@ std::optional<std::string> XdoKeyboard::WindowTitle(std::uint64_t window) {
 bool XdoKeyboard::ScreenLocked() {
   xdo_t* x = Context();
   if (!x) return true;
-  return busSaysLocked || KeyboardTaken(x->xdpy);
+  Display* display = x->xdpy;
+  if (lockProbe_ == 0) lockProbe_ = LockProbeWindow(display);
+  // The buses' word costs nothing; each X source a round trip.
+  return platform::AnyLocked({[this] { return desktopSaver; }, [this] { return gnomeSaver; },
+                              [this] { return sessionHint; }, [display] { return SaverWord(display); },
+                              [this, display] { return KeyboardWord(display, lockProbe_); }});
 }
 
 }  // namespace postclock::x11

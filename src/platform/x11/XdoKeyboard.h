@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Keyboard.h"
+#include "platform/LockWord.h"
 #include "platform/x11/FocusWatch.h"
 
 struct xdo;  // libxdo's context; its headers stay inside XdoKeyboard.cpp
@@ -31,11 +32,20 @@ class XdoKeyboard final : public platform::Keyboard {
   std::optional<std::vector<platform::FocusEntry>> TakeFocusHistory() override;
   std::optional<std::vector<platform::FocusEntry>> FocusHistory() override;
   std::optional<std::string> WindowTitle(std::uint64_t window) override;
-  // A keyboard grab test and the MIT-SCREEN-SAVER state, and what the session bus says of the
-  // screen saver (see `busSaysLocked`); true when the display cannot be reached.
+  // What the lockers said on the buses, then the MIT-SCREEN-SAVER state, then whether another
+  // client holds the keyboard (see KeyboardWord: nothing is sent to any window); true when the
+  // display cannot be reached.
   bool ScreenLocked() override;
-  // The screen saver's state as the desktop's session bus last told it, kept by the front end.
-  bool busSaysLocked = false;
+  // The lockers' word as the buses last told it, kept by the front end: the desktop's screen
+  // saver (org.freedesktop and org.gnome) and logind's LockedHint for this session.
+  platform::LockWord desktopSaver = platform::LockWord::Unknown;
+  platform::LockWord gnomeSaver = platform::LockWord::Unknown;
+  platform::LockWord sessionHint = platform::LockWord::Unknown;
+  // Whether any of them says locked.
+  bool BusSaysLocked() const {
+    using platform::LockWord;
+    return desktopSaver == LockWord::Locked || gnomeSaver == LockWord::Locked || sessionHint == LockWord::Locked;
+  }
 
   // The focus history's X connection, for a front end to call PollFocus when it turns
   // readable; -1 when there is no display.
@@ -47,6 +57,7 @@ class XdoKeyboard final : public platform::Keyboard {
 
   xdo* xdo_ = nullptr;
   bool opened_ = false;
+  unsigned long lockProbe_ = 0;
   FocusWatch watch_;
 };
 

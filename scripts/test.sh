@@ -31,11 +31,12 @@ stage_sanitizers() {
   ctest --test-dir build-asan -L unit -j"$jobs" --output-on-failure
 }
 
-# Everything the unit stage left: the end-to-end tests, one at a time. A real browser on a busy
-# machine can miss a test's deadline: a test that fails gets one more run, and both show.
+# Everything the unit stage left: the end-to-end tests, two at a time, of which at most one runs
+# a browser or a compositor. A real browser on a busy machine can miss a test's deadline: a test
+# that fails gets one more run, and both show.
 stage_end_to_end() {
   scripts/install-deps.sh --test
-  ctest --test-dir build -LE unit --output-on-failure --repeat until-pass:2
+  ctest --test-dir build -LE unit -j2 --output-on-failure --repeat until-pass:2
 }
 
 stage_package() {

@@ -33,6 +33,8 @@ tidy() {
 linux_db() {
   [ -f "$build/compile_commands.json" ] ||
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOSTCLOCK_WERROR=ON >/dev/null
+  # Headers the build generates, which some sources include.
+  cmake --build "$build" --target postclock_generated_headers >/dev/null
 }
 
 check_tidy_linux() {

@@ -182,6 +182,21 @@ browser_warm_up() {
   e2e_track $!
 }
 
+# Turns the accessibility bus on in the test's own session bus, as a desktop does for its
+# assistive tools (the program never does it itself): browsers started after it tell their
+# documents.
+browser_accessibility_on() {
+  browser_private_bus
+  command -v gdbus >/dev/null || e2e_fail "gdbus is missing (scripts/install-deps.sh --test)"
+  gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+    --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled "<true>" >/dev/null ||
+    e2e_fail "the accessibility bus did not start"
+  gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+    --method org.freedesktop.DBus.Properties.Get org.a11y.Status IsEnabled | grep -q true ||
+    e2e_fail "the accessibility bus is not on"
+  unset GNOME_ACCESSIBILITY
+}
+
 # Makes TEXT the schedule's one post, due three seconds from now; the file is replaced whole, as
 # an editor saves it. Needs `app`, the application folder.
 schedule() {

@@ -14,7 +14,9 @@ service does for a user who is signed out; that page records each key it receive
 does. POST /post appends the submitted text, as a JSON string,
 to the log file named on the command line, one line per post, and answers with a page titled
 "Posted"; a text holding "[stays]" is answered with 204 No Content instead, so that the compose
-page stays as it was, as a service's page may after a submit that did nothing.
+page stays as it was, as a service's page may after a submit that did nothing; one holding
+"[same title]" is sent on to /posted, a page without a form under the compose page's own title,
+as a service's page may be after a submit that did post.
 
 Usage: compose_server.py PORT_FILE LOG_FILE   (writes the chosen port to PORT_FILE)
 """
@@ -23,7 +25,7 @@ import json
 import sys
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
-from urllib.parse import parse_qs, urlsplit
+from urllib.parse import parse_qs, urlencode, urlsplit
 
 PAGE = """<!doctype html>
 <html><head><meta charset="utf-8"><title>Compose - {title}</title></head>
@@ -110,6 +112,10 @@ class Handler(BaseHTTPRequestHandler):
             self._record(query.get("kind", [""])[0], query.get("text", [""])[0])
             self._send("")
             return
+        if parts.path == "/posted":
+            text = query.get("text", [""])[0]
+            self._send(DONE.replace("<title>Posted</title>", "<title>Compose - %s</title>" % html.escape(text[:20])))
+            return
         if parts.path not in ("/compose", "/late/compose", "/watched/compose"):
             self.send_error(404)
             return
@@ -134,6 +140,12 @@ class Handler(BaseHTTPRequestHandler):
         self._record("posted", text.replace("\r\n", "\n"))
         if "[stays]" in text:
             self.send_response(204)
+            self.end_headers()
+            return
+        if "[same title]" in text:
+            self.send_response(303)
+            self.send_header("Location", "/posted?" + urlencode({"text": text}))
+            self.send_header("Content-Length", "0")
             self.end_headers()
             return
         self._send(DONE)

@@ -2,9 +2,10 @@
 # The post's document, told through the accessibility bus: Firefox ESR (then chromium, with its
 # renderer's accessibility on) on a private session bus whose accessibility bus is on
 # (org.a11y.Status IsEnabled), already running, as the default browser.
-#  (a) a post whose page is the compose page goes out once; History.db says sent (the document
-#      moving on after Enter is the proof);
-#  (b) the service sends the browser on to a sign-in page of another site (for a text holding
+#  (a) a post whose page is the compose page goes out once; History.db says sent;
+#  (b) the page the submit leads to keeps the compose page's title (for a text holding
+#      "[same title]"): the document's address has moved on, History.db says sent;
+#  (c) the service sends the browser on to a sign-in page of another site (for a text holding
 #      "[signed out]"): the page's title follows the loading tab as the compose page's would,
 #      but the document is another site's. The sign-in page receives no key; History.db gives
 #      that reason.
@@ -20,17 +21,8 @@ e2e_setup "${1:-}"
 export E2E_BROWSER=$2 E2E_CHROMIUM_FLAGS=--force-renderer-accessibility
 source "$E2E_DIR/browser.sh"
 browser_setup
-browser_private_bus
-command -v gdbus >/dev/null || e2e_fail "gdbus is missing (scripts/install-deps.sh --test)"
-a11y() {
-  gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
-    --method "org.freedesktop.DBus.Properties.$1" org.a11y.Status IsEnabled ${2:+"$2"}
-}
-# As a desktop does for its assistive tools; the program never does it itself.
-a11y Set "<true>" >/dev/null || e2e_fail "the accessibility bus did not start"
-a11y Get | grep -q true || e2e_fail "the accessibility bus is not on"
-# The bus launcher was started by the session bus, which ends it.
-unset GNOME_ACCESSIBILITY
+# The bus launcher is started by the test's session bus, which ends it.
+browser_accessibility_on
 
 e2e_start_x 1280 800
 e2e_start_wm
@@ -59,16 +51,25 @@ fi
 sleep 6 # past the tab's closing
 [ "$(grep -cFx -- "$(record posted "$p1")" "$server_log")" -le 1 ] || failures+=("(a) the post went out more than once")
 
-# (b) Signed out: the sign-in page of another site.
-p2="A post while signed out [signed out]"
+# (b) The result under the compose page's own title: its address has moved on.
+p2="A post whose result keeps its title [same title]"
 schedule "$p2"
 expect_record opened "$p2" 15
-e2e_wait_for 45 eval 'grep -qF "	$p2	" "$app/Data/History.db" 2>/dev/null' || failures+=("(b) nothing in History.db")
+e2e_wait_for 20 logged "$(record posted "$p2")" || failures+=("(b) not posted: $(cat "$server_log")")
+e2e_wait_for 15 eval 'grep -qF "	$p2	" "$app/Data/History.db" 2>/dev/null' || failures+=("(b) nothing in History.db")
+history_has sent "$p2" || failures+=("(b) History.db has: $(cat "$app/Data/History.db" 2>/dev/null)")
+[ "$(grep -cFx -- "$(record posted "$p2")" "$server_log")" -le 1 ] || failures+=("(b) the post went out more than once")
+
+# (c) Signed out: the sign-in page of another site.
+p3="A post while signed out [signed out]"
+schedule "$p3"
+expect_record opened "$p3" 15
+e2e_wait_for 45 eval 'grep -qF "	$p3	" "$app/Data/History.db" 2>/dev/null' || failures+=("(c) nothing in History.db")
 keys=$(grep -c '"kind": "key"' "$server_log" || true)
-[ "$keys" = 0 ] || failures+=("(b) the sign-in page received $keys keys: $(grep '"kind": "key"' "$server_log" | tr '\n' ' ')")
-if logged "$(record "signed in" "")"; then failures+=("(b) the sign-in form was submitted"); fi
-grep -qF "	not sent: the page in front was another site's (localhost)	$p2	" "$app/Data/History.db" 2>/dev/null ||
-  failures+=("(b) History.db has: $(cat "$app/Data/History.db" 2>/dev/null)")
+[ "$keys" = 0 ] || failures+=("(c) the sign-in page received $keys keys: $(grep '"kind": "key"' "$server_log" | tr '\n' ' ')")
+if logged "$(record "signed in" "")"; then failures+=("(c) the sign-in form was submitted"); fi
+grep -qF "	not sent: the page in front was another site's (localhost)	$p3	" "$app/Data/History.db" 2>/dev/null ||
+  failures+=("(c) History.db has: $(cat "$app/Data/History.db" 2>/dev/null)")
 
 [ "${#failures[@]}" -eq 0 ] || e2e_fail "$browser_kind:$(printf '\n  %s' "${failures[@]}")"
 e2e_log "PASS ($browser_kind)"

@@ -5,18 +5,22 @@
 #  (a) a post whose page comes 4 s after the open goes out once, and History.db says sent;
 #  (b) the user goes back to the mail tab right after the next post opens, and it retitles: the
 #      mail page receives no key, and the post is logged "not sent: ..." in History.db.
-# Usage: test_post_tab.sh PATH_TO_postclock [chromium|firefox]   (without one: both in turn)
+# firefox-a11y is Firefox with the accessibility bus on, so that it tells its documents: the
+# mail tab is on the service's host too, and only the chain of titles keeps the keys from it.
+# Usage: test_post_tab.sh PATH_TO_postclock [chromium|firefox|firefox-a11y]   (without one: all
+# three in turn)
 if [ -z "${2:-}" ]; then
-  for browser in chromium firefox; do
+  for browser in chromium firefox firefox-a11y; do
     bash "$0" "${1:-}" "$browser" || exit 1
   done
   exit 0
 fi
 source "$(dirname "$0")/lib.sh"
 e2e_setup "${1:-}"
-export E2E_BROWSER=$2
+export E2E_BROWSER=${2%-a11y}
 source "$E2E_DIR/browser.sh"
 browser_setup
+[ "$2" = "$E2E_BROWSER" ] || browser_accessibility_on
 
 e2e_start_x 1280 800
 e2e_start_wm

@@ -56,7 +56,8 @@ std::vector<Keysym> NotationKeysyms() {
   for (auto name : kModifiers) keysyms.push_back(Named(name));
   for (auto name : kNamedKeys) keysyms.push_back(Named(name));
   for (auto name : kKeypad) keysyms.push_back(Named(name));
-  for (int f = 1; f <= 16; ++f) keysyms.push_back(Named("F" + std::to_string(f)));
+  // F1 to F16 are consecutive keysyms.
+  for (Keysym f = XKB_KEY_F1; f <= XKB_KEY_F16; ++f) keysyms.push_back(f);
   return keysyms;
 }
 

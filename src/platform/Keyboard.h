@@ -41,13 +41,10 @@ struct FocusEntry {
   bool operator==(const FocusEntry&) const = default;
 };
 
-// Keystroke injection into the window that has the keyboard focus, and what it knows of the
-// focus.
-class Keyboard {
+// What the desktop tells of its windows and which one has the keyboard focus.
+class FocusSource {
  public:
-  virtual ~Keyboard() = default;
-  // Sends the actions in order to the focused window without waiting for them to be handled.
-  virtual bool Send(const std::vector<KeyAction>& actions) = 0;
+  virtual ~FocusSource() = default;
   // The window that has the keyboard focus now; nullopt when it cannot be told.
   virtual std::optional<FocusInfo> Focused() = 0;
   // Begins a focus history, dropping any earlier one: the windows there now are noted with
@@ -61,6 +58,14 @@ class Keyboard {
   virtual std::optional<std::vector<FocusEntry>> FocusHistory() = 0;
   // The title of a top-level window now; nullopt when the window is gone or cannot be looked at.
   virtual std::optional<std::string> WindowTitle(std::uint64_t window) = 0;
+};
+
+// Keystroke injection into the window that has the keyboard focus, and what it knows of the
+// focus.
+class Keyboard : public FocusSource {
+ public:
+  // Sends the actions in order to the focused window without waiting for them to be handled.
+  virtual bool Send(const std::vector<KeyAction>& actions) = 0;
   // Whether keys sent now could reach something else than the focused window: the screen is
   // locked or its saver is on, or another client holds the keyboard (as a locker does).
   virtual bool ScreenLocked() = 0;

@@ -108,8 +108,7 @@ class FrameListener : public QObject {
 
   void WindowChanged(const QDBusMessage& message) {
     if (message.member() == QStringLiteral("Destroy")) {
-      std::lock_guard lock(mutex_);
-      frames_.FrameGone(message.service().toStdString(), message.path().toStdString());
+      WindowGone(message.service(), message.path());
       return;
     }
     Activity(message.service(), message.path(), message.member() == QStringLiteral("Activate"));
@@ -223,6 +222,19 @@ class FrameListener : public QObject {
     }
     std::lock_guard lock(mutex_);
     frames_.Active(bus, object, active);
+  }
+
+  // Firefox destroys an object beside the frame, not the frame: its program is listed again.
+  void WindowGone(const QString& service, const QString& path) {
+    const std::string bus = service.toStdString(), object = path.toStdString();
+    {
+      std::lock_guard lock(mutex_);
+      if (frames_.IsFrame(bus, object) || !frames_.KnowsProgram(bus)) {
+        frames_.FrameGone(bus, object);
+        return;
+      }
+    }
+    ListProgram(service);
   }
 
   void ListProgram(const QString& service) {

@@ -69,6 +69,10 @@ TEST(PortalTokenFile, AFolderThatCannotBeMadeIsSaid) {
   const std::string error = file.Save("token");
   EXPECT_NE(error.find("restore-token"), std::string::npos) << error;
   EXPECT_EQ(file.Load(), std::nullopt);
+  // Without a state folder at all, nothing is written anywhere, and that is said.
+  portal::TokenFile nowhere("");
+  EXPECT_NE(nowhere.Save("token"), "");
+  EXPECT_EQ(nowhere.Load(), std::nullopt);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ std::string StateFolder(const char* xdgStateHome, const char* home) {
 }
 
 std::optional<std::string> TokenFile::Load() {
+  if (path_.empty()) return std::nullopt;
   std::ifstream in(path_, std::ios::binary);
   if (!in) return std::nullopt;
   std::string token{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -34,6 +35,7 @@ std::optional<std::string> TokenFile::Load() {
 }
 
 std::string TokenFile::Save(const std::string& token) {
+  if (path_.empty()) return "no state folder: neither XDG_STATE_HOME nor HOME is an absolute path";
   const std::filesystem::path path(path_);
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);

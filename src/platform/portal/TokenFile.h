@@ -11,7 +11,7 @@ namespace postclock::portal {
 // ~/.local/state/postclock; empty when neither is an absolute path.
 std::string StateFolder(const char* xdgStateHome, const char* home);
 
-// The restore token in a file of its own, readable by the user alone. Saving makes the folder
+// The restore token in a file of its own, readable by the user alone; an empty path keeps none. Saving makes the folder
 // when it is missing and replaces the file whole, so a token is never read half written.
 class TokenFile final : public TokenStore {
  public:

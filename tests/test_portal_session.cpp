@@ -49,7 +49,8 @@ TEST(PortalSession, EachAnswerOfThePortal) {
       {"granted at the dialog, nothing kept before",
        {},
        std::nullopt,
-       {"version", "create", "select /session/1 types 1 persist", "start /session/1", "dialog"},
+       {"version", "create", "select /session/1 types 1 persist", "start /session/1", "dialog",
+        "key /session/1 65505 down", "key /session/1 65505 up"},
        State::Granted,
        "",
        {"token-2"}},
@@ -70,21 +71,24 @@ TEST(PortalSession, EachAnswerOfThePortal) {
       {"the token kept is accepted: no dialog, a new token",
        restored,
        "token-1",
-       {"version", "create", "select /session/1 types 1 persist token token-1", "start /session/1"},
+       {"version", "create", "select /session/1 types 1 persist token token-1", "start /session/1",
+        "key /session/1 65505 down", "key /session/1 65505 up"},
        State::Granted,
        "",
        {"token-2"}},
       {"the token kept is rejected: the dialog again, a new token",
        restored,
        "token-0",
-       {"version", "create", "select /session/1 types 1 persist token token-0", "start /session/1", "dialog"},
+       {"version", "create", "select /session/1 types 1 persist token token-0", "start /session/1", "dialog",
+        "key /session/1 65505 down", "key /session/1 65505 up"},
        State::Granted,
        "",
        {"token-2"}},
       {"version 1: no persistence, the kept token neither sent nor replaced",
        version1,
        "token-1",
-       {"version", "create", "select /session/1 types 1", "start /session/1", "dialog"},
+       {"version", "create", "select /session/1 types 1", "start /session/1", "dialog", "key /session/1 65505 down",
+        "key /session/1 65505 up"},
        State::Granted,
        "",
        {}},
@@ -175,7 +179,7 @@ TEST(PortalSession, AskedAgainOnlyAtTheNextStart) {
   rig.Ask();
   EXPECT_EQ(rig.session.state(), State::Granted);
   EXPECT_EQ(rig.portal.sessions, 2);
-  EXPECT_EQ(rig.portal.calls.back(), "dialog");
+  EXPECT_EQ(rig.portal.calls.at(rig.portal.calls.size() - 3), "dialog");
 
   // Start pressed again while granted, or while the dialog is up, asks for nothing.
   const std::size_t granted = rig.portal.calls.size();

@@ -15,6 +15,7 @@ constexpr std::string_view kKeysRefused = "the desktop refused the keys";
 constexpr std::string_view kGone = "the desktop portal left the session bus";
 
 constexpr std::uint32_t kCancelled = 1;
+constexpr std::uint32_t kPrimingKeysym = 0xffe1;  // Shift_L
 
 }  // namespace
 
@@ -77,6 +78,10 @@ void RemoteDesktop::Started(std::uint32_t response, std::uint32_t devices,
   step_ = Step::None;
   state_ = State::Granted;
   why_ = {};
+  // A new session loses its first key (mutter's does, under the portal): a tap of Shift, which
+  // types nothing, takes that place, long before a post's page waits for its keys.
+  calls_.Keysym(session_, kPrimingKeysym, true);
+  calls_.Keysym(session_, kPrimingKeysym, false);
 }
 
 void RemoteDesktop::CallFailed(std::string_view error) {

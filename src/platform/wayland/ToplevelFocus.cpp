@@ -15,7 +15,15 @@ void ToplevelFocus::Added(std::uint64_t id) { pending_[id]; }
 
 void ToplevelFocus::Title(std::uint64_t id, std::string title) { pending_[id].title = std::move(title); }
 
-void ToplevelFocus::AppId(std::uint64_t id, std::string appId) { pending_[id].appId = std::move(appId); }
+void ToplevelFocus::AppId(std::uint64_t id, std::string appId) { ClassNames(id, appId, appId); }
+
+void ToplevelFocus::ClassNames(std::uint64_t id, std::string instance, std::string windowClass) {
+  Pending& p = pending_[id];
+  p.instance = std::move(instance);
+  p.windowClass = std::move(windowClass);
+}
+
+void ToplevelFocus::Process(std::uint64_t id, std::int64_t pid) { pending_[id].pid = pid; }
 
 void ToplevelFocus::Activated(std::uint64_t id, bool activated) { pending_[id].activated = activated; }
 
@@ -29,7 +37,9 @@ void ToplevelFocus::Done(std::uint64_t id) {
     t.title = std::move(*change.title);
     if (titlesAtMark_.count(id)) retitled_.insert(id);
   }
-  if (change.appId) t.appId = std::move(*change.appId);
+  if (change.instance) t.instance = std::move(*change.instance);
+  if (change.windowClass) t.windowClass = std::move(*change.windowClass);
+  if (change.pid) t.pid = *change.pid;
   if (change.activated) {
     t.activated = *change.activated;
     if (t.activated) {
@@ -67,8 +77,9 @@ platform::FocusInfo ToplevelFocus::Describe(std::uint64_t id) const {
   if (found == shown_.end()) return info;
   info.window = id;
   info.title = found->second.title;
-  info.instance = found->second.appId;
-  info.windowClass = found->second.appId;
+  info.pid = found->second.pid;
+  info.instance = found->second.instance;
+  info.windowClass = found->second.windowClass;
   return info;
 }
 

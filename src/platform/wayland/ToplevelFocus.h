@@ -14,13 +14,16 @@ namespace postclock::wayland {
 // The focus history of a Wayland desktop that lists its toplevels (app id, title, whether
 // activated) as a wlroots compositor does. Events for a toplevel pile up until its `Done`,
 // which applies them at once, as the protocol asks. The activated toplevel is the focus. A
-// toplevel's app id stands for both X11 class names; no process is told.
+// wlroots toplevel's app id stands for both X11 class names and no process is told; the
+// accessibility bus tells a process and two names of its own.
 class ToplevelFocus {
  public:
   // A toplevel with this id was announced; its state comes with its first Done.
   void Added(std::uint64_t id);
   void Title(std::uint64_t id, std::string title);
   void AppId(std::uint64_t id, std::string appId);
+  void ClassNames(std::uint64_t id, std::string instance, std::string windowClass);
+  void Process(std::uint64_t id, std::int64_t pid);
   void Activated(std::uint64_t id, bool activated);
   void Done(std::uint64_t id);
   void Closed(std::uint64_t id);
@@ -42,11 +45,13 @@ class ToplevelFocus {
 
  private:
   struct Toplevel {
-    std::string title, appId;
+    std::string title, instance, windowClass;
+    std::int64_t pid = 0;
     bool activated = false;
   };
   struct Pending {
-    std::optional<std::string> title, appId;
+    std::optional<std::string> title, instance, windowClass;
+    std::optional<std::int64_t> pid;
     std::optional<bool> activated;
   };
   void Note();

@@ -152,6 +152,7 @@ struct Withheld {
   Answers answers;
   bool answered;  // false: the dialog is still up when the posts fall due
   std::string reason;
+  std::string unseen = {};  // the focus source's silence
   friend void PrintTo(const Withheld& c, std::ostream* os) { *os << c.what; }
 };
 
@@ -160,6 +161,7 @@ class PortalKeysWithheld : public PortalKeys, public ::testing::WithParamInterfa
 TEST_P(PortalKeysWithheld, PostsAreLoggedNotOpenedAndNothingIsAskedAgain) {
   const Withheld& c = GetParam();
   portal.answers = c.answers;
+  sim->unseen = c.unseen;
   BootWith("12:00:05---Hello---http://a.example/\r\n12:00:40---Again---http://b.example/\r\n");
   form->OnStart();
   if (c.answered) portal.Deliver();
@@ -187,7 +189,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PortalKeysWithheld,
                                            Withheld{"the dialog not answered yet", With(2, 0), false,
                                                     "the desktop has not granted the keyboard yet"},
                                            Withheld{"no RemoteDesktop in the portal", With(0, 0), true,
-                                                    "the desktop portal offers no remote keyboard"}));
+                                                    "the desktop portal offers no remote keyboard"},
+                                           Withheld{"granted, but the window in front cannot be told", With(2, 0), true,
+                                                    "the accessibility bus is off", "the accessibility bus is off"}));
 
 // Refused, then allowed at the user's next press: the tooltip clears and posts go again.
 TEST_F(PortalKeys, TheNextStartAsksAgain) {

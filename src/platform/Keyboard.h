@@ -61,6 +61,9 @@ class FocusSource {
   virtual std::optional<std::string> WindowTitle(std::uint64_t window) = 0;
   // The user started the schedule: a source that needs the user's leave asks for it now.
   virtual void Started() {}
+  // Why the focus cannot be told now, in a few words (the desktop tells it through a service
+  // that is off); empty while it can.
+  virtual std::string WhyUnseen() { return {}; }
 };
 
 // Keystroke injection into the window that has the keyboard focus, and what it knows of the
@@ -76,8 +79,8 @@ class Keyboard : public FocusSource {
   // desktop may show its consent dialog), never in between.
   virtual void AskForKeys() {}
   // Why no key can go now whatever window has the focus (the desktop refused the keyboard, or
-  // has not granted it yet); empty while keys can go.
-  virtual std::string_view WhyNoKeys() { return {}; }
+  // has not granted it yet, or what has the focus cannot be told); empty while keys can go.
+  virtual std::string WhyNoKeys() { return {}; }
 };
 
 }  // namespace postclock::platform

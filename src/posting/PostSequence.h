@@ -56,7 +56,7 @@ class PostSequence {
   void BeginSubmission();
   void OpenFailed(std::string_view reason);
   void GiveUp(std::string_view reason);
-  std::optional<std::string_view> TypeSubmitKeys();
+  std::optional<std::string> TypeSubmitKeys();
   void FollowDocuments(std::int64_t pid);
   void LookAtDocumentAfterKeys(const std::optional<platform::FocusInfo>& focus);
   bool SubmissionConfirmed() const;

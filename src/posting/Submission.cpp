@@ -33,20 +33,21 @@ void PostSequence::GiveUp(std::string_view reason) {
 // the page moves on to its result: the rest goes only while the post's window has the focus,
 // and if it cannot, the post stands submitted and what its page shows next decides. Nullopt
 // when the post was submitted, else why the keys stopped before.
-std::optional<std::string_view> PostSequence::TypeSubmitKeys() {
+std::optional<std::string> PostSequence::TypeSubmitKeys() {
   platform::Keyboard& keyboard = desktop_.keyboard;
   const PostWindowWatch& watch = state_.watch;
   bool submitted = false;
   for (auto keys : kSubmitKeys) {
     const auto actions = ParseKeyNotation(keys);
     if (!actions) continue;  // a string that is not valid sends nothing and the rest goes on
-    std::optional<std::string_view> stopped;
+    std::optional<std::string> stopped;
     if (keyboard.ScreenLocked())
       stopped = kLocked;
     else if (const auto focus = keyboard.Focused(); submitted ? !watch.InWindow(focus) : !watch.ShowsPage(focus))
       stopped = "its page was not in front";
     else if (!keyboard.Send(*actions))
-      stopped = keyboard.WhyNoKeys().empty() ? "the keys could not be typed" : keyboard.WhyNoKeys();
+      stopped = keyboard.WhyNoKeys();
+    if (stopped && stopped->empty()) stopped = "the keys could not be typed";
     if (stopped) return submitted ? std::nullopt : stopped;
     if (keys == kSubmit) submitted = true;
   }

@@ -308,7 +308,7 @@ std::optional<std::string> AccessibleFocus::WindowTitle(std::uint64_t window) {
   return frames_.WindowTitle(window);
 }
 
-std::string AccessibleFocus::Silent() const {
+std::string AccessibleFocus::WhyUnseen() {
   std::lock_guard lock(mutex_);
   return frames_.Silent();
 }

@@ -156,6 +156,7 @@ class SimDesktop : public platform::Window,
   // from `windows` (and that has not the focus) is gone.
   std::optional<std::string> WindowTitle(std::uint64_t window) override;
   bool ScreenLocked() override { return lockCheck ? lockCheck() : locked; }
+  std::string WhyUnseen() override { return unseen; }
   // A locker holds the screen: nothing may be typed.
   bool locked = false;
   // A system's own lock check, over stand-ins of what it asks; when set, it answers instead.
@@ -170,6 +171,7 @@ class SimDesktop : public platform::Window,
   // The desktop refuses keys (Send fails and nothing arrives).
   bool refuseKeys = false;
   std::optional<platform::FocusInfo> focus;  // nullopt: the focus cannot be told
+  std::string unseen;                         // why, where the desktop says it
   // The focused window shows `title`, and says so as an X client does: a title that another
   // follows before the program looks is known to have gone by unread.
   void Retitle(std::string title);

@@ -21,6 +21,12 @@ bool PortalKeyboard::Send(const std::vector<platform::KeyAction>& actions) {
   return true;
 }
 
+// Keys that could not be aimed are as good as withheld: the post is not opened for them.
+std::string PortalKeyboard::WhyNoKeys() {
+  if (const auto why = session_.WhyNot(); !why.empty()) return std::string(why);
+  return focus_.WhyUnseen();
+}
+
 bool PortalKeyboard::ScreenLocked() {
   using platform::LockWord;
   return platform::AnyLocked({[this] { return desktopSaver; }, [this] { return gnomeSaver; },

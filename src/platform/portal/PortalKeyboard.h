@@ -19,7 +19,7 @@ class PortalKeyboard final : public platform::Keyboard {
   bool ScreenLocked() override;
   void Started() override { focus_.Started(); }
   void AskForKeys() override { session_.Ask(); }
-  std::string_view WhyNoKeys() override { return session_.WhyNot(); }
+  std::string WhyNoKeys() override;
 
   std::optional<platform::FocusInfo> Focused() override { return focus_.Focused(); }
   void MarkFocus() override { focus_.MarkFocus(); }

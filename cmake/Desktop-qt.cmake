@@ -5,7 +5,7 @@ add_executable(postclock ${GUI_SOURCES})
 # The session bus delivers its signals to slots by name.
 set_target_properties(postclock PROPERTIES AUTOMOC ON)
 target_include_directories(postclock PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(postclock PRIVATE postclock_app postclock_cli postclock_posix Qt6::Widgets Qt6::DBus)
+target_link_libraries(postclock PRIVATE postclock_app postclock_cli postclock_posix postclock_portal Qt6::Widgets Qt6::DBus)
 
 # Keystrokes through libxdo, which ships no pkg-config file on Debian 12.
 find_package(X11 REQUIRED)

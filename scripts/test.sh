@@ -14,7 +14,9 @@ export POSTCLOCK_JOBS=$jobs
 
 stage_style() {
   scripts/install-deps.sh --style --windows
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOSTCLOCK_WERROR=ON
+  # Nobody steps through these builds in a debugger: line tables (-g1, also in the sanitizers'
+  # build) serve a report's backtrace and compile a quarter faster than full debug information.
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOSTCLOCK_WERROR=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
   scripts/check-style.sh format tidy-linux tidy-windows
 }
 
@@ -25,7 +27,7 @@ stage_unit() {
 
 # The sanitizers need neither the window nor the benchmarks: only the unit tests are built.
 stage_sanitizers() {
-  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPOSTCLOCK_WERROR=ON -DPOSTCLOCK_SANITIZE=ON \
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPOSTCLOCK_WERROR=ON -DPOSTCLOCK_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
         -DPOSTCLOCK_GUI=OFF -DPOSTCLOCK_BENCH=OFF
   cmake --build build-asan -j"$jobs"
   ctest --test-dir build-asan -L unit -j"$jobs" --output-on-failure

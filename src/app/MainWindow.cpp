@@ -100,6 +100,9 @@ void MainWindow::OnResize() {
 }
 
 void MainWindow::OnStart() {
+  // Where the desktop must allow the keys or the focus, the user is asked now, at their press.
+  desktop.keyboard.Started();
+  desktop.keyboard.AskForKeys();
   StatusBarLabel.SetBackColour(kBlack);
   Light.Start();
   Scan.Start();

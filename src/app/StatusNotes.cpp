@@ -34,6 +34,7 @@ std::string StatusTipText(const StatusNotes& notes) {
     note.front() = 'I';
     AddSentence(tip, note);
   }
+  if (!notes.keysNote.empty()) AddSentence(tip, "No key can be typed: " + notes.keysNote);
   if (notes.halfDayClock) {
     std::string note(check::kHalfDayClockNote);
     note.front() = 'T';
@@ -73,6 +74,7 @@ void MainWindow::RefreshStatusTip() {
   Notes.lastOutcome = logs.lastOutcome;
   Notes.nextPost = schedule.nextPost;
   Notes.running = Scan.Running();
+  Notes.keysNote = desktop.keyboard.WhyNoKeys();
   StatusBarLabel.SetToolTip(StatusTipText(Notes));
   // The icon stands for the window while it is hidden: its tip says what the bar would.
   Tray.SetTip(TrayTipText(Notes, build::kTipLine));

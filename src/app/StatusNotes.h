@@ -28,6 +28,8 @@ struct StatusNotes {
   std::size_t waitingHistoryLines = 0;
   // A Wayland session: only browsers under Xwayland can be seen and take the keys.
   bool waylandSession = false;
+  // Why the desktop lets no key through now (Keyboard::WhyNoKeys); empty while it does.
+  std::string keysNote;
   // The next post due, "08:30:00 Merry Christmas"; empty when none is known within a day.
   std::string nextPost;
   // The clock shows the same text morning and afternoon (ShownHalfADayBefore).

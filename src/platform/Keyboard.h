@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace postclock::platform {
@@ -58,6 +59,8 @@ class FocusSource {
   virtual std::optional<std::vector<FocusEntry>> FocusHistory() = 0;
   // The title of a top-level window now; nullopt when the window is gone or cannot be looked at.
   virtual std::optional<std::string> WindowTitle(std::uint64_t window) = 0;
+  // The user started the schedule: a source that needs the user's leave asks for it now.
+  virtual void Started() {}
 };
 
 // Keystroke injection into the window that has the keyboard focus, and what it knows of the
@@ -69,6 +72,12 @@ class Keyboard : public FocusSource {
   // Whether keys sent now could reach something else than the focused window: the screen is
   // locked or its saver is on, or another client holds the keyboard (as a locker does).
   virtual bool ScreenLocked() = 0;
+  // The user started the schedule: a keyboard the desktop must grant is asked for now (the
+  // desktop may show its consent dialog), never in between.
+  virtual void AskForKeys() {}
+  // Why no key can go now whatever window has the focus (the desktop refused the keyboard, or
+  // has not granted it yet); empty while keys can go.
+  virtual std::string_view WhyNoKeys() { return {}; }
 };
 
 }  // namespace postclock::platform

@@ -26,6 +26,11 @@ void PostSequence::Dispatch(const Post& post) {
     logs_.LogUnsent(Outcome::NotSent, *why, post.text, post.link);
     return;
   }
+  // Keys the desktop lets nowhere would leave the page open with nothing typed.
+  if (const auto why = desktop_.keyboard.WhyNoKeys(); !why.empty()) {
+    logs_.LogUnsent(Outcome::NotSent, why, post.text, post.link);
+    return;
+  }
   const std::string address = ComposePostAddress(parts_.first, post.link, post.text, parts_.second);
   state_.address = address;
   state_.text = post.text;

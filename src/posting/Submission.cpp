@@ -46,7 +46,7 @@ std::optional<std::string_view> PostSequence::TypeSubmitKeys() {
     else if (const auto focus = keyboard.Focused(); submitted ? !watch.InWindow(focus) : !watch.ShowsPage(focus))
       stopped = "its page was not in front";
     else if (!keyboard.Send(*actions))
-      stopped = "the keys could not be typed";
+      stopped = keyboard.WhyNoKeys().empty() ? "the keys could not be typed" : keyboard.WhyNoKeys();
     if (stopped) return submitted ? std::nullopt : stopped;
     if (keys == kSubmit) submitted = true;
   }

@@ -37,7 +37,7 @@ class AccessibleFocus final : public QObject, public platform::FocusSource {
 
   // The user pressed Start: the bus is looked at again, and on GNOME with the bus off the
   // user is asked, once for good, whether it may be turned on.
-  void Started();
+  void Started() override;
   // Why no window can be told, in a few words; empty while the bus tells.
   std::string Silent() const;
 

@@ -12,6 +12,8 @@
 #include "desktop/qt/QtNotifyArea.h"
 #include "desktop/qt/QtWindow.h"
 #include "desktop/qt/AccessibleDocuments.h"
+#include "desktop/qt/AccessibleFocus.h"
+#include "desktop/qt/PortalKeys.h"
 #include "desktop/qt/ScreenSaverWatch.h"
 #include "desktop/qt/SingleInstance.h"
 #include "platform/Desktop.h"
@@ -49,6 +51,12 @@ std::unique_ptr<wayland::WlrKeyboard> CompositorKeyboard(std::string& why) {
   if (keyboard->Usable()) return keyboard;
   why = keyboard->Missing();
   return nullptr;
+}
+
+// GNOME and KDE offer no wlroots protocols: keys through the desktop portal where it offers
+// them, the focus from the accessibility bus.
+bool PortalOffered() {
+  return posix::IsWaylandSession() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qt::PortalKeys::Offered();
 }
 
 // The focus history is read as the display server reports it, never by waiting for it.
@@ -91,8 +99,10 @@ int main(int argc, char** argv) {
   // the window runs under Xwayland, where the X11 focus can see it.
   std::string x11Why;
   std::unique_ptr<wayland::WlrKeyboard> wlrKeyboard = CompositorKeyboard(x11Why);
+  const bool portal = !wlrKeyboard && PortalOffered();
   // Without Qt's wayland plugin, Xwayland still shows the window.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", wlrKeyboard ? "wayland;xcb" : "xcb");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", wlrKeyboard || portal ? "wayland;xcb" : "xcb");
   // Also sets the C locale from the environment, which the clock's time format comes from.
   QApplication app(argc, argv);
 
@@ -114,8 +124,16 @@ int main(int argc, char** argv) {
   posix::PosixTextFiles files;
   posix::PosixShell shell;
   x11::XdoKeyboard xdoKeyboard;
-  platform::Keyboard& keyboard = wlrKeyboard ? static_cast<platform::Keyboard&>(*wlrKeyboard) : xdoKeyboard;
   posix::StderrDiagnostics diagnostics;
+  std::unique_ptr<qt::AccessibleFocus> accessibleFocus;
+  std::unique_ptr<qt::PortalKeys> portalKeys;
+  if (portal) {
+    accessibleFocus = std::make_unique<qt::AccessibleFocus>();
+    portalKeys = std::make_unique<qt::PortalKeys>(*accessibleFocus, diagnostics);
+  }
+  platform::Keyboard& keyboard = wlrKeyboard  ? static_cast<platform::Keyboard&>(*wlrKeyboard)
+                                 : portalKeys ? static_cast<platform::Keyboard&>(portalKeys->keyboard)
+                                              : xdoKeyboard;
   // The window's icon: drawn once, and the one the tray record names (IconHandle).
   qt::QtNotifyArea notifyArea(window.windowIcon());
   qt::DBusSleepGuard sleepGuard(diagnostics);
@@ -134,6 +152,11 @@ int main(int argc, char** argv) {
   // compositor's keyboard takes it whole.
   const auto heard = [&] {
     if (wlrKeyboard) wlrKeyboard->busSaysLocked = xdoKeyboard.BusSaysLocked();
+    if (portalKeys) {
+      portalKeys->keyboard.desktopSaver = xdoKeyboard.desktopSaver;
+      portalKeys->keyboard.gnomeSaver = xdoKeyboard.gnomeSaver;
+      portalKeys->keyboard.sessionHint = xdoKeyboard.sessionHint;
+    }
   };
   qt::ScreenSaverWatch desktopSaver(QStringLiteral("org.freedesktop.ScreenSaver"), [&](platform::LockWord word) {
     xdoKeyboard.desktopSaver = word;
@@ -150,7 +173,8 @@ int main(int argc, char** argv) {
   const std::unique_ptr<QSocketNotifier> focusEvents = WatchFocus(wlrKeyboard.get(), xdoKeyboard);
 
   MainWindow form(desktop);
-  form.Notes.waylandSession = posix::IsWaylandSession() && !wlrKeyboard;
+  form.Notes.waylandSession = posix::IsWaylandSession() && !wlrKeyboard && !portalKeys;
+  if (portalKeys) diagnostics.Warn("keys through the desktop portal, the focus from the accessibility bus");
   if (form.Notes.waylandSession && !x11Why.empty()) diagnostics.Warn("keys through X11 (Xwayland): " + x11Why);
   // An opener that failed after it started is heard of as soon as it ends.
   std::unique_ptr<QSocketNotifier> openerEvents;

@@ -13,7 +13,7 @@ build_pkgs=(build-essential cmake pkg-config qt6-base-dev libgl-dev libxdo-dev l
             libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-liberation xdg-utils file)
 test_pkgs=(xvfb openbox trayer xdotool x11-utils xdg-utils imagemagick xclip chromium python3 wine wine64 locales
            clang libclang-rt-14-dev firefox-esr python3-xlib dbus-daemon dbus-session-bus-common at-spi2-core
-           python3-dbus python3-gi weston xwayland time libglib2.0-bin sway swaylock i3lock xsecurelock
+           python3-dbus python3-gi weston xwayland time libglib2.0-bin sway swaylock wtype i3lock xsecurelock
            xscreensaver mutter)
 windows_pkgs=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 zip)
 package_pkgs=(dpkg-dev lintian appstream)

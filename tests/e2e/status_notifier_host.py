@@ -8,6 +8,7 @@ Usage: status_notifier_host.py serve     the watcher, until it is ended
        status_notifier_host.py tip       prints the tooltip of the newest icon still there
                                           (its title, then its text when it has one)
        status_notifier_host.py activate  clicks that icon as a panel does
+       status_notifier_host.py menu      right-clicks it (asks for its menu)
 Exit status 1 when no icon is there.
 """
 import sys
@@ -121,6 +122,8 @@ def main():
         print(str(title) + ("\n" + str(text) if text else ""))
     elif sys.argv[1:] == ["activate"]:
         item.Activate(dbus.Int32(0), dbus.Int32(0), dbus_interface=ITEM)
+    elif sys.argv[1:] == ["menu"]:
+        item.ContextMenu(dbus.Int32(0), dbus.Int32(0), dbus_interface=ITEM)
     else:
         print(__doc__, file=sys.stderr)
         return 2

@@ -301,6 +301,17 @@ void QtWindow::SetState(platform::WindowState state) {
 }
 
 void QtWindow::Activate() {
+  // On Wayland a window is given the focus only with a token from the compositor, and Qt 6.4
+  // asks for none here; a window that maps is given it (sway), so one that is there but not in
+  // front is shown again. One just being shown (from the tray) is not exposed yet and gets the
+  // focus as it maps.
+  const QWindow* native = windowHandle();
+  if (QGuiApplication::platformName() == QLatin1String("wayland") && isVisible() && native && native->isExposed() &&
+      !isActiveWindow()) {
+    hide();
+    Show();
+    return;
+  }
   raise();
   activateWindow();
 }

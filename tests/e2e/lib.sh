@@ -137,6 +137,17 @@ e2e_start_tray() {
     e2e_fail "trayer did not show: $(cat "$E2E_TMP/trayer.log")"
 }
 
+# Sway refuses to run as root: run as root, a test gives the session to an ordinary user, as on
+# a desktop. Sets `user` (that user's id) and `as_user` (what runs a command as that user).
+e2e_session_user() {
+  user=$(id -u)
+  as_user=()
+  if [ "$user" -eq 0 ]; then
+    user=65534
+    as_user=(setpriv --reuid="$user" --regid="$user" --clear-groups)
+  fi
+}
+
 # A fresh application folder holding the program file alone and a copy of the sample Data
 # folder; prints its path. The test may then change the files in Data.
 e2e_app_folder() {

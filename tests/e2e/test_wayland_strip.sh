@@ -18,13 +18,7 @@ done
 qt_platforms=$(dirname "$(find /usr/lib -path '*qt6/plugins/platforms/libqxcb.so' 2>/dev/null | head -n1)")
 [ -e "$qt_platforms/libqwayland-generic.so" ] || e2e_fail "Qt's wayland platform is missing (qt6-wayland)"
 
-# Sway refuses to run as root: run as root, the test gives the session to an ordinary user.
-user=$(id -u)
-as_user=()
-if [ "$user" -eq 0 ]; then
-  user=65534
-  as_user=(setpriv --reuid="$user" --regid="$user" --clear-groups)
-fi
+e2e_session_user
 app=$(e2e_app_folder)
 : >"$app/Data/Scheduled.db"
 cat >"$E2E_TMP/sway.conf" <<EOT

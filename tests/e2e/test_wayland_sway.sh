@@ -20,14 +20,7 @@ E2E_BROWSER=firefox
 source "$E2E_DIR/browser.sh"
 browser_setup
 
-# Sway refuses to run as root: run as root, the test gives the session to an ordinary user, as
-# on a desktop.
-user=$(id -u)
-as_user=()
-if [ "$user" -eq 0 ]; then
-  user=65534
-  as_user=(setpriv --reuid="$user" --regid="$user" --clear-groups)
-fi
+e2e_session_user
 app=$(e2e_app_folder)
 printf 'http://127.0.0.1:%s/compose?url=\r\n&via=\r\n' "$port" >"$app/Data/Url.ini"
 # A browser asked to open an address asks for the focus; sway marks it urgent unless allowed

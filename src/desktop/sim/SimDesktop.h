@@ -171,7 +171,7 @@ class SimDesktop : public platform::Window,
   // The desktop refuses keys (Send fails and nothing arrives).
   bool refuseKeys = false;
   std::optional<platform::FocusInfo> focus;  // nullopt: the focus cannot be told
-  std::string unseen;                         // why, where the desktop says it
+  std::string unseen;                        // why, where the desktop says it
   // The focused window shows `title`, and says so as an X client does: a title that another
   // follows before the program looks is known to have gone by unread.
   void Retitle(std::string title);

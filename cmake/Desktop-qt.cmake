@@ -32,8 +32,10 @@ foreach(_protocol virtual-keyboard-unstable-v1 wlr-foreign-toplevel-management-u
   target_sources(postclock PRIVATE ${_protocols}/${_protocol}-client-protocol.h ${_protocols}/${_protocol}-protocol.c)
   list(APPEND _protocol_headers ${_protocols}/${_protocol}-client-protocol.h)
 endforeach()
-# The style check reads the sources through the compile database without building them.
+# The style check reads the sources through the compile database without building them: what
+# they include from the build (protocol headers, moc's output) is made first.
 add_custom_target(postclock_generated_headers DEPENDS ${_protocol_headers})
+add_dependencies(postclock_generated_headers postclock_autogen)
 target_sources(postclock PRIVATE ${CMAKE_SOURCE_DIR}/src/platform/wayland/WlrKeyboard.cpp)
 target_include_directories(postclock PRIVATE ${_protocols})
 target_link_libraries(postclock PRIVATE postclock_wayland PkgConfig::WAYLAND_CLIENT PkgConfig::XKBCOMMON)

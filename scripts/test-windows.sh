@@ -2,7 +2,7 @@
 # Builds the Windows program and its tests with mingw-w64 and runs them under Wine: the unit
 # tests of the toolkit-independent code and of the Windows services as Windows executables,
 # then the end-to-end tests of postclock.exe in a private X server (tests/wine/).
-# Usage: scripts/test-windows.sh
+# Usage: scripts/test-windows.sh [--build-only]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -12,6 +12,7 @@ POSTCLOCK_JOBS=$jobs scripts/build-windows.sh -DPOSTCLOCK_WERROR=ON
 cross=build-windows/cross
 cmake --build "$cross" -j"$jobs" --target postclock_tests postclock_alloc_tests postclock_keylog postclock_record_args postclock_launcher \
   postclock_tooltips
+[ "${1:-}" != --build-only ] || exit 0
 
 # The unit tests in a fresh Wine prefix, with nothing of the user's Wine or home.
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/postclock-wine.XXXXXX")

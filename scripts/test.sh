@@ -35,10 +35,17 @@ stage_sanitizers() {
 
 # Everything the unit stage left: the end-to-end tests, two at a time, of which at most one runs
 # a browser or a compositor. A real browser on a busy machine can miss a test's deadline: a test
-# that fails gets one more run, and both show.
+# that fails gets one more run, and both show. The tests mostly wait: beside them, at the lowest
+# priority, the Windows program and its tests are cross-built for the windows stage, which
+# builds again whatever this did not.
 stage_end_to_end() {
   scripts/install-deps.sh --test
-  ctest --test-dir build -LE unit -j2 --output-on-failure --repeat until-pass:2
+  POSTCLOCK_ICON_RENDERER=build/postclock_render_icons nice -n 19 scripts/test-windows.sh --build-only \
+    >build/windows-prebuild.log 2>&1 &
+  local prebuild=$! status=0
+  ctest --test-dir build -LE unit -j2 --output-on-failure --repeat until-pass:2 || status=$?
+  wait "$prebuild" || echo "the Windows cross-build beside the tests failed (build/windows-prebuild.log)"
+  return "$status"
 }
 
 stage_package() {
